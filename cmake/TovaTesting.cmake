@@ -1,0 +1,19 @@
+enable_testing()
+include(GoogleTest)
+
+# tova_add_test(NAME LABEL sources... LIBS libs...): one GoogleTest program whose cases are registered with ctest
+# under the given label (unit, integration or pixel).
+function(tova_add_test name label)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+# tova_add_bench(NAME sources... LIBS libs...): a Google Benchmark program bench_NAME.
+function(tova_add_bench name)
+  cmake_parse_arguments(B "" "" "LIBS" ${ARGN})
+  add_executable(bench_${name} ${B_UNPARSED_ARGUMENTS})
+  target_link_libraries(bench_${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+namespace engine {
+
+class Object;
+class Node;
+class Layer;
+class MenuItem;
+class CallFunc;
+class Touch;
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+enum class KeypadEvent { Back, Menu };
+
+// The engine's view of a script runtime. Nodes and actions that carry a script handler id call it; the object
+// model tells it when an object it has seen is destroyed. Every execute* returns the handler's integer result (0
+// when it returned none or failed: failures are logged by the runtime and never reach the caller).
+class ScriptEngine {
+public:
+    virtual ~ScriptEngine() = default;
+
+    virtual void removeScriptObjectByObject(Object* object) = 0;
+    virtual void removeScriptHandler(int handler) = 0;
+
+    virtual int executeString(const std::string& code) = 0;
+    virtual int executeScriptFile(const std::string& path) = 0;
+    virtual void addSearchPath(const std::string& path) = 0;
+
+    virtual int executeMenuItemEvent(MenuItem* item, int handler) = 0;
+    virtual int executeCallFuncActionEvent(CallFunc* action, int handler, Node* target) = 0;
+    virtual int executeSchedule(int handler, float dt, Node* node) = 0;
+    // Returns whether the handler claimed the touch (began) or 0.
+    virtual int executeLayerTouchEvent(Layer* layer, int handler, TouchPhase phase, Touch* touch) = 0;
+    virtual int executeLayerKeypadEvent(Layer* layer, int handler, KeypadEvent event) = 0;
+};
+
+// Which runtime is current: one per process, set by the host at launch.
+class ScriptEngineManager {
+public:
+    static ScriptEngine* current() { return s_current; }
+    static void setCurrent(ScriptEngine* engine) { s_current = engine; }
+
+private:
+    static inline ScriptEngine* s_current = nullptr;
+};
+
+}  // namespace engine
