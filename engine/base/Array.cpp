@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Array* Array::create() { return createAutoreleased<Array>(); }
+Array* Array::create() {
+    return createAutoreleased<Array>();
+}
 
 Array* Array::createWithCapacity(unsigned capacity) {
     Array* array = create();
@@ -17,9 +19,13 @@ Array::Array(const Array& other) : Object(other), m_items(other.m_items) {
     for (Object* object : m_items) object->retain();
 }
 
-Array::~Array() { removeAllObjects(); }
+Array::~Array() {
+    removeAllObjects();
+}
 
-bool Array::containsObject(const Object* object) const { return indexOfObject(object) != UINT_MAX; }
+bool Array::containsObject(const Object* object) const {
+    return indexOfObject(object) != UINT_MAX;
+}
 
 unsigned Array::indexOfObject(const Object* object) const {
     auto it = std::find(m_items.begin(), m_items.end(), object);

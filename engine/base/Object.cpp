@@ -15,7 +15,9 @@ Object::Object() : m_objectId(g_nextObjectId++) {}
 
 Object::Object(const Object&) : m_objectId(g_nextObjectId++) {}
 
-Object& Object::operator=(const Object&) { return *this; }
+Object& Object::operator=(const Object&) {
+    return *this;
+}
 
 Object::~Object() {
     if (m_scriptReference != 0) {

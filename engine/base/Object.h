@@ -20,6 +20,9 @@ public:
     Object* autorelease();
     unsigned retainCount() const { return m_referenceCount; }
 
+    // Called every frame once the object is scheduled for updates (Scheduler::scheduleUpdateForTarget).
+    virtual void update(float dt) {}
+
     // A number unique among live and past objects of this process.
     uint32_t objectId() const { return m_objectId; }
 

@@ -30,8 +30,11 @@ public:
     virtual int executeMenuItemEvent(MenuItem* item, int handler) = 0;
     virtual int executeCallFuncActionEvent(CallFunc* action, int handler, Node* target) = 0;
     virtual int executeSchedule(int handler, float dt, Node* node) = 0;
+    // event: "enter", "exit", "enterTransitionFinish", "exitTransitionStart" or "cleanup"
+    virtual int executeNodeEvent(Node* node, int handler, const char* event) = 0;
     // Returns whether the handler claimed the touch (began) or 0.
     virtual int executeLayerTouchEvent(Layer* layer, int handler, TouchPhase phase, Touch* touch) = 0;
+    virtual int executeNotificationEvent(int handler, const std::string& name, Object* object) = 0;
     virtual int executeLayerKeypadEvent(Layer* layer, int handler, KeypadEvent event) = 0;
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace engine {
+
+// The game's application delegate. The platform creates exactly one, calls run() once the surface exists (which
+// calls the launch hook once), and tells it when the app goes to the background and comes back.
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application* shared() { return s_shared; }
+
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+
+    // Calls the launch hook the first time; later calls do nothing. Returns 0 when the launch succeeded.
+    int run();
+    bool isLaunched() const { return m_launched; }
+
+private:
+    static inline Application* s_shared = nullptr;
+    bool m_launched = false;
+};
+
+}  // namespace engine
