@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine {
+
+// What a SaxParser reports while it reads a document. Names and texts are UTF-8.
+class SaxDelegate {
+public:
+    virtual ~SaxDelegate() = default;
+    // attributes: name, value, name, value, ..., null; in document order.
+    virtual void startElement(const char* name, const char** attributes) = 0;
+    virtual void endElement(const char* name) = 0;
+    // One chunk of character data, not zero-terminated; one text may arrive in several chunks.
+    virtual void textHandler(const char* text, int length) = 0;
+};
+
+}  // namespace engine
