@@ -12,6 +12,9 @@ namespace engine {
 //
 // A relative name is looked for under each search path in order; search paths that do not start with "/" lie
 // under the assets root. The first search path is the assets root itself.
+//
+// Lookups and reads only read the configuration, so worker threads may use them; configure and install the
+// shared instance on the main thread before any worker starts.
 class FileUtils {
 public:
     FileUtils();

@@ -138,9 +138,13 @@ void HttpService::run() {
             arrived.swap(m_queued);
         }
         for (auto& transfer : arrived) {
-            start(*transfer);
-            curl_multi_add_handle(multi, transfer->easy);
-            active.push_back(std::move(transfer));
+            if (start(*transfer) && curl_multi_add_handle(multi, transfer->easy) == CURLM_OK) {
+                active.push_back(std::move(transfer));
+                continue;
+            }
+            transfer->error = "cannot start the transfer";
+            std::lock_guard lock(m_mutex);
+            m_finished.push_back(std::move(transfer));
         }
 
         int running = 0;
@@ -170,8 +174,9 @@ void HttpService::run() {
     }
 }
 
-void HttpService::start(Transfer& transfer) {
+bool HttpService::start(Transfer& transfer) {
     CURL* easy = curl_easy_init();
+    if (!easy) return false;
     transfer.easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
@@ -194,6 +199,7 @@ void HttpService::start(Transfer& transfer) {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
     if (transfer.headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+    return true;
 }
 
 void HttpService::finish(Transfer& transfer, int result) {

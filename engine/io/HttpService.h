@@ -14,6 +14,9 @@ namespace engine {
 // completions back on the main thread: the director calls dispatchResponses() once a frame. The worker never
 // touches an engine object; send() copies out what the transfer needs and the response object is built during
 // dispatch.
+//
+// Three outcomes reach the callback: success (transfer completed, HTTP 200); an HTTP failure (completed, another
+// status, error text empty); a transfer failure (libcurl's error text, code -1 when no connection was made).
 class HttpService {
 public:
     // The instance the director drains.
@@ -23,7 +26,8 @@ public:
     HttpService& operator=(const HttpService&) = delete;
     ~HttpService();
 
-    // Main thread. Retains request until its completion has run; returns at once.
+    // Main thread. Retains request until its completion has run; returns at once. The callback runs once: a
+    // request sent again needs its callback set again.
     void send(HttpRequest* request);
     // Main thread. Runs the callbacks of every transfer finished since the last call, in finishing order.
     void dispatchResponses();
@@ -42,7 +46,7 @@ private:
     struct Transfer;
     void stopWorker();
     void run();
-    void start(Transfer& transfer);
+    bool start(Transfer& transfer);
     void finish(Transfer& transfer, int result);
 
     void* m_multi = nullptr;  // CURLM*, shared with the worker; curl_multi_wakeup may be called from any thread
