@@ -88,8 +88,10 @@ TEST_P(AudioEngineTest, BackgroundMusicPlaysPausesResumesAndStops) {
     }
 }
 
-TEST_P(AudioEngineTest, MusicPlayedOnceRunsOutWhileLoopedMusicGoesOn) {
-    if (!mixer()) GTEST_SKIP() << "silent music has no length";
+// Silent music has no length, so only the mixer can run out.
+using AudioMixerTest = AudioEngineTest;
+
+TEST_P(AudioMixerTest, MusicPlayedOnceRunsOutWhileLoopedMusicGoesOn) {
     ASSERT_TRUE(audio->playBackgroundMusic("short.wav", false));
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (audio->isBackgroundMusicPlaying() && std::chrono::steady_clock::now() < deadline) {
@@ -129,6 +131,8 @@ TEST_P(AudioEngineTest, EffectsPreloadPlayPauseResumeAndStop) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, AudioEngineTest, ::testing::Values(Backend::Silent, Backend::Mixer),
                          [](const auto& info) { return info.param == Backend::Mixer ? "Mixer" : "Silent"; });
+INSTANTIATE_TEST_SUITE_P(Backends, AudioMixerTest, ::testing::Values(Backend::Mixer),
+                         [](const auto&) { return "Mixer"; });
 
 TEST(AudioEngineShared, FallsBackToSilentWhenNoDeviceOpens) {
     const char* saved = std::getenv("SDL_AUDIODRIVER");

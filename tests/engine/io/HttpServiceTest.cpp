@@ -235,3 +235,16 @@ TEST_F(HttpServiceTest, ShutdownDropsTransfersUnderWayAndReleasesTheirTargets) {
     service.send(again);
     EXPECT_TRUE(pumpUntil(service, [&] { return called; }));
 }
+
+TEST_F(HttpServiceTest, ProgramExitsCleanlyWithATransferUnderWay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            HttpService::shared().send(request(HttpRequest::Type::Get, server.url("/hang")));
+            std::unique_lock lock(server.mutex);
+            server.changed.wait_for(lock, 5s, [&] { return server.hanging == 1; });
+            lock.unlock();
+            std::exit(0);  // the shared service is torn down by the static destructors
+        },
+        ::testing::ExitedWithCode(0), "");
+}
