@@ -9,7 +9,8 @@ public:
     // attributes: name, value, name, value, ..., null; in document order.
     virtual void startElement(const char* name, const char** attributes) = 0;
     virtual void endElement(const char* name) = 0;
-    // One chunk of character data, not zero-terminated; one text may arrive in several chunks.
+    // One run of character data between two element events, whole (entities resolved, line breaks kept); not
+    // zero-terminated.
     virtual void textHandler(const char* text, int length) = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -13,14 +14,35 @@
 namespace engine {
 
 namespace {
+// expat splits one run of text at line breaks, entities and buffer ends; the delegate gets each run whole, so a
+// value such as "a &amp; b" arrives as one chunk.
+struct Context {
+    SaxDelegate* delegate;
+    std::string text;
+
+    void flushText() {
+        size_t offset = 0;
+        while (offset < text.size()) {
+            int piece = static_cast<int>(std::min<size_t>(text.size() - offset, INT_MAX));
+            delegate->textHandler(text.data() + offset, piece);
+            offset += piece;
+        }
+        text.clear();
+    }
+};
+
 void XMLCALL onStart(void* user, const XML_Char* name, const XML_Char** attributes) {
-    static_cast<SaxDelegate*>(user)->startElement(name, attributes);
+    auto* context = static_cast<Context*>(user);
+    context->flushText();
+    context->delegate->startElement(name, attributes);
 }
 void XMLCALL onEnd(void* user, const XML_Char* name) {
-    static_cast<SaxDelegate*>(user)->endElement(name);
+    auto* context = static_cast<Context*>(user);
+    context->flushText();
+    context->delegate->endElement(name);
 }
 void XMLCALL onText(void* user, const XML_Char* text, int length) {
-    static_cast<SaxDelegate*>(user)->textHandler(text, length);
+    static_cast<Context*>(user)->text.append(text, length);
 }
 
 struct ParserDeleter {
@@ -47,8 +69,9 @@ bool SaxParser::parse(const char* data, size_t length) {
         m_error = "out of memory";
         return false;
     }
+    Context context{m_delegate, {}};
     if (m_delegate) {
-        XML_SetUserData(parser.get(), m_delegate);
+        XML_SetUserData(parser.get(), &context);
         XML_SetElementHandler(parser.get(), onStart, onEnd);
         XML_SetCharacterDataHandler(parser.get(), onText);
     }

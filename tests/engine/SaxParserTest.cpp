@@ -40,7 +40,7 @@ TEST(SaxParser, ReportsElementsAttributesInOrderAndText) {
     const std::string document =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<resources><string name=\"k1\" lang=\"zh\">\xe4\xbd\xa0\xe5\xa5\xbd</string>"
-        "<string z=\"1\" a=\"2\">a &amp; b</string><empty/></resources>";
+        "<string z=\"1\" a=\"2\">a &amp; b\nc</string><empty/></resources>";
     SaxParser parser;
     ASSERT_TRUE(parser.init("UTF-8"));
     EventLog log;
@@ -53,13 +53,13 @@ TEST(SaxParser, ReportsElementsAttributesInOrderAndText) {
                               "text \xe4\xbd\xa0\xe5\xa5\xbd",
                               "end string",
                               "start string z=1 a=2",
-                              "text a & b",
+                              "text a & b\nc",
                               "end string",
                               "start empty",
                               "end empty",
                               "end resources",
                           }));
-    EXPECT_GE(log.chunks, 4);  // the entity splits "a & b" into chunks; callers must cope
+    EXPECT_EQ(log.chunks, 2);  // each text whole, though expat splits it at the entity and the line break
 }
 
 TEST(SaxParser, MalformedDocumentsFailWithoutCrashing) {
