@@ -1,0 +1,134 @@
+#include "engine/io/FileUtils.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+std::unique_ptr<FileUtils>& sharedSlot() {
+    static std::unique_ptr<FileUtils> instance;
+    return instance;
+}
+
+std::string withTrailingSlash(std::string directory) {
+    if (!directory.empty() && directory.back() != '/') directory += '/';
+    return directory;
+}
+
+bool isAbsolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
+}  // namespace
+
+FileUtils::FileUtils() : m_searchPaths{""} {}
+
+FileUtils& FileUtils::shared() {
+    auto& slot = sharedSlot();
+    if (!slot) slot = std::make_unique<FileUtils>();
+    return *slot;
+}
+
+void FileUtils::setShared(std::unique_ptr<FileUtils> utils) {
+    sharedSlot() = std::move(utils);
+}
+
+void FileUtils::setAssetsRoot(const std::string& directory) {
+    m_assetsRoot = withTrailingSlash(directory);
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    std::string entry = withTrailingSlash(path);
+    if (front) {
+        m_searchPaths.insert(m_searchPaths.begin(), entry);
+    } else {
+        m_searchPaths.push_back(entry);
+    }
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    m_searchPaths.clear();
+    for (const auto& path : paths) m_searchPaths.push_back(withTrailingSlash(path));
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+    if (filename.empty() || isAbsolute(filename)) return filename;
+    for (const auto& searchPath : m_searchPaths) {
+        std::string candidate = (isAbsolute(searchPath) ? searchPath : m_assetsRoot + searchPath) + filename;
+        if (isReadableFile(candidate)) return candidate;
+    }
+    return filename;
+}
+
+std::optional<std::string> FileUtils::getFileData(const std::string& filename, const char* mode) const {
+    if (filename.empty()) return std::nullopt;
+    return readWholeFile(fullPathForFilename(filename), mode ? mode : "rb");
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const {
+    if (filename.empty()) return false;
+    return isReadableFile(fullPathForFilename(filename));
+}
+
+std::string FileUtils::fullPathFromRelativeFile(const std::string& filename, const std::string& relativeTo) const {
+    size_t slash = relativeTo.rfind('/');
+    if (slash == std::string::npos) return filename;
+    return relativeTo.substr(0, slash + 1) + filename;
+}
+
+std::string FileUtils::getWritablePath() const {
+    if (!m_writablePath.empty()) return m_writablePath;
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome) {
+        return withTrailingSlash(dataHome);
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) return withTrailingSlash(home) + ".local/share/";
+    return "./";
+}
+
+void FileUtils::setWritablePath(const std::string& directory) {
+    m_writablePath = withTrailingSlash(directory);
+}
+
+bool FileUtils::createDirectories(const std::string& directory) {
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    return std::filesystem::is_directory(directory, error);
+}
+
+bool FileUtils::writeFileData(const std::string& path, const std::string& data) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool complete = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    return std::fclose(file) == 0 && complete;
+}
+
+bool FileUtils::isReadableFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+std::optional<std::string> FileUtils::readWholeFile(const std::string& path, const char* mode) {
+    struct stat info {};
+    // fopen succeeds on a directory, and reading one fails only later
+    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+    FILE* file = std::fopen(path.c_str(), mode);
+    if (!file) return std::nullopt;
+    std::string data;
+    char chunk[16384];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.append(chunk, got);
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return std::nullopt;
+    return data;
+}
+
+}  // namespace engine
