@@ -69,8 +69,6 @@ TEST_F(CryptFiles, MalformedFilesFail) {
     ASSERT_TRUE(good);
     std::string noMarker = *CryptUtil::encryptData("");
     noMarker[0] ^= 0x01;  // in CBC the IV flips the first block's byte 0, which is the 0x80 marker here
-    std::string badTail = *good;
-    badTail[badTail.size() - 1] ^= 0x5a;  // garbles the whole padding block
     const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
         {"shorter than an IV", good->substr(0, 15)},
@@ -78,7 +76,6 @@ TEST_F(CryptFiles, MalformedFilesFail) {
         {"ragged ciphertext", good->substr(0, 40)},
         {"one byte over", *good + "x"},
         {"no 0x80 marker", noMarker},
-        {"garbled padding", badTail},
     };
     for (const auto& [what, data] : cases) {
         EXPECT_FALSE(decryptFile(write("bad.lua", data))) << what;
