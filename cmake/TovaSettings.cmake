@@ -1,0 +1,14 @@
+# Build-time settings of the host. Each is a cache variable so a build can override it with -D.
+
+# The key of the encrypted data files (scripts and level files), shared by the host's reader and tova-crypt.
+# It is used byte for byte as a 256-bit AES key, so it must be 32 printable ASCII characters.
+set(TOVA_DATA_KEY "q7Rm2KxV9tLw4NbZ8cYs3HdF6pJg1UeA" CACHE STRING "Key of the encrypted data files (32 ASCII characters)")
+string(LENGTH "${TOVA_DATA_KEY}" tova_data_key_length)
+if(NOT tova_data_key_length EQUAL 32)
+  message(FATAL_ERROR "TOVA_DATA_KEY must be exactly 32 characters long (it is the 256-bit AES key of the data "
+                      "files); the given value has ${tova_data_key_length} bytes.")
+endif()
+string(REGEX MATCH "[^ -~]" tova_data_key_bad "${TOVA_DATA_KEY}")
+if(NOT tova_data_key_bad STREQUAL "")
+  message(FATAL_ERROR "TOVA_DATA_KEY must consist of printable ASCII characters only.")
+endif()
