@@ -126,7 +126,10 @@ void DevServer::installRoutes() {
         return httplib::Server::HandlerResponse::Unhandled;
     });
     s.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - requestStart).count();
+        // a request refused before routing (a body over the limit) has no start of its own
+        Clock::time_point start = requestStart == Clock::time_point{} ? Clock::now() : requestStart;
+        requestStart = Clock::time_point{};
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         engine::log("%s %s %d %lldms", req.method.c_str(), req.path.c_str(), res.status, static_cast<long long>(ms));
     });
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
