@@ -1,0 +1,14 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace devserver {
+
+struct DevServerOptions {
+    int port = 8080;  // 0: the system picks a free port
+    std::string bind = "127.0.0.1";
+    std::filesystem::path content = "game/server";
+    std::filesystem::path data = "out/devserver";
+};
+
+}  // namespace devserver

@@ -1,0 +1,110 @@
+#include "devserver/ResourceFolder.h"
+
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <cryptopp/filters.h>
+#include <cryptopp/hex.h>
+#include <cryptopp/md5.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace devserver {
+
+namespace {
+
+std::string xmlEscape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool ResourceFolder::plainName(const std::string& name) {
+    if (name.empty() || name.front() == '.') return false;  // also refuses "." and ".."
+    return name.find_first_of(std::string("/\\:,\0", 5)) == std::string::npos;
+}
+
+std::vector<std::string> ResourceFolder::names() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_, ec)) {
+        std::string name = entry.path().filename().string();
+        if (plainName(name) && entry.is_regular_file(ec) && !entry.is_symlink(ec)) out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string ResourceFolder::list() const {
+    std::string out;
+    for (const std::string& name : names()) out += (out.empty() ? "" : ",") + name;
+    return out;
+}
+
+std::string ResourceFolder::md5Xml() const {
+    std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
+    for (const std::string& name : names()) {
+        std::optional<std::string> bytes = read(name);
+        if (bytes) out += "    <string name=\"" + xmlEscape(name) + "\">" + md5(*bytes) + "</string>\n";
+    }
+    return out + "</resources>\n";
+}
+
+std::optional<std::string> ResourceFolder::read(const std::string& name) const {
+    if (!plainName(name)) return std::nullopt;
+    std::filesystem::path path = dir_ / name;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string ResourceFolder::contentType(const std::string& name) {
+    auto ends = [&](const char* suffix) {
+        std::string s(suffix);
+        return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+    };
+    if (ends(".png")) return "image/png";
+    if (ends(".jpg")) return "image/jpeg";
+    if (ends(".xml") || ends(".plist")) return "application/xml";
+    if (ends(".json") || ends(".config")) return "application/json";
+    if (ends(".txt")) return "text/plain; charset=utf-8";
+    if (ends(".mp3")) return "audio/mpeg";
+    if (ends(".wav")) return "audio/wav";
+    return "application/octet-stream";
+}
+
+std::string ResourceFolder::md5(const std::string& bytes) {
+    CryptoPP::Weak::MD5 hash;
+    CryptoPP::byte digest[CryptoPP::Weak::MD5::DIGESTSIZE];
+    hash.CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
+    std::string out;
+    CryptoPP::HexEncoder encoder(new CryptoPP::StringSink(out), false);
+    encoder.Put(digest, sizeof digest);
+    encoder.MessageEnd();
+    return out;
+}
+
+}  // namespace devserver

@@ -1,0 +1,31 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+// A flat folder of files served by name. Only regular files directly inside the folder are listed or read: a name
+// with a path separator, a hidden name or a link is never served. The folder is read again at every call, so files
+// a developer adds show up at once.
+class ResourceFolder {
+public:
+    explicit ResourceFolder(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+    std::vector<std::string> names() const;
+    // The names joined with commas, the resource list clients fetch.
+    std::string list() const;
+    // The key/value XML of every file's lower-case MD5, the form clients compare downloaded files with.
+    std::string md5Xml() const;
+    std::optional<std::string> read(const std::string& name) const;
+
+    static bool plainName(const std::string& name);
+    static std::string contentType(const std::string& name);
+    static std::string md5(const std::string& bytes);
+
+private:
+    std::filesystem::path dir_;
+};
+
+}  // namespace devserver
