@@ -9,6 +9,7 @@
 #include "engine/core/KeypadDispatcher.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/io/HttpService.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -168,6 +169,8 @@ void Director::drawScene(float dt) {
         m_scheduler->update(dt);
         m_actionManager->update(dt * m_scheduler->getTimeScale());
     }
+    HttpService& http = HttpService::shared();
+    if (http.pendingCount() > 0) http.dispatchResponses();  // finished requests reach their targets here
     for (size_t i = 0; i < m_frameCallbacks.size(); ++i) {
         auto callback = m_frameCallbacks[i].callback;  // may remove itself
         callback();

@@ -72,7 +72,7 @@ public:
     float getFrameRate() const { return m_frameRate; }
     float getDeltaTime() const { return m_deltaTime; }
 
-    // Called once a frame after actions; returns an id for removeFrameCallback.
+    // Called once a frame after actions and finished HTTP requests; returns an id for removeFrameCallback.
     unsigned addFrameCallback(std::function<void()> callback);
     void removeFrameCallback(unsigned id);
 
