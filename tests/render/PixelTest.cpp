@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "../engine/EngineFixture.h"
+#include "RenderTestSupport.h"
+#include "engine/io/FileUtils.h"
+#include "engine/platform/desktop/DesktopGLView.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/gles2/Gles2Renderer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+// Renders through a headless EGL context (SDL's offscreen driver, Mesa's llvmpipe) on a 200×200 design area and
+// keeps each case's frame as a PNG in the build tree.
+class PixelTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        DesktopGLView::Options options;
+        options.width = 200;
+        options.height = 200;
+        options.headless = true;
+        std::string error;
+        view = DesktopGLView::create(options, &error).release();
+        ASSERT_NE(view, nullptr) << error;
+        renderer = Gles2Renderer::create(&error).release();
+        ASSERT_NE(renderer, nullptr) << error;
+    }
+    static void TearDownTestSuite() {
+        TextureCache::purgeShared();
+        delete renderer;
+        delete view;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(view && renderer);
+        assets = makeAssetsDir("pixel");
+        FileUtils::shared().setAssetsRoot(assets.string());
+        GLView::setShared(view);
+        view->setDesignResolutionSize(200, 200, ResolutionPolicy::ShowAll);
+        director()->setOpenGLView(view);
+        director()->setRenderer(renderer);
+        scene = Scene::create();
+        director()->runWithScene(scene);
+    }
+    void TearDown() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (view) view->saveScreenshot(name + ".png");
+        director()->purge();
+        director()->setRenderer(nullptr);
+        director()->setOpenGLView(nullptr);
+        GLView::setShared(nullptr);
+        TextureCache::purgeShared();
+        FileUtils::setShared(nullptr);
+        std::filesystem::remove_all(assets);
+    }
+    static Director* director() { return Director::shared(); }
+    // Draws one frame and reads it back.
+    void render() {
+        director()->advance(1.0 / 60);
+        ASSERT_TRUE(view->readPixels(pixels, width, height));
+    }
+    // The pixel at design point (x, y), origin bottom-left.
+    Color4B at(int x, int y) const {
+        const uint8_t* p = &pixels[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+        return Color4B(p[0], p[1], p[2], p[3]);
+    }
+    static void expectNear(Color4B actual, Color4B expected, int tolerance = 3) {
+        EXPECT_NEAR(actual.r, expected.r, tolerance);
+        EXPECT_NEAR(actual.g, expected.g, tolerance);
+        EXPECT_NEAR(actual.b, expected.b, tolerance);
+    }
+
+    static DesktopGLView* view;
+    static Gles2Renderer* renderer;
+    std::filesystem::path assets;
+    Scene* scene = nullptr;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+DesktopGLView* PixelTest::view = nullptr;
+Gles2Renderer* PixelTest::renderer = nullptr;
+
+TEST_F(PixelTest, SpriteAndTintedSprite) {
+    writePng(assets / "halves.png", 40, 20, Color4B(255, 0, 0, 255), Color4B(0, 0, 255, 255));
+    writePng(assets / "white.png", 20, 20, Color4B(255, 255, 255, 255));
+    Sprite* halves = Sprite::create("halves.png");
+    halves->setPosition(50, 50);  // covers 30..70 × 40..60
+    scene->addChild(halves);
+    Sprite* tinted = Sprite::create("white.png");
+    tinted->setPosition(150, 150);
+    tinted->setColor(Color3B(0, 255, 0));
+    tinted->setOpacity(128);  // over black: half green
+    scene->addChild(tinted);
+    Sprite* flipped = Sprite::create("halves.png");
+    flipped->setFlipX(true);
+    flipped->setPosition(50, 150);
+    scene->addChild(flipped);
+    render();
+    expectNear(at(35, 50), Color4B(255, 0, 0, 255));
+    expectNear(at(65, 50), Color4B(0, 0, 255, 255));
+    expectNear(at(25, 50), Color4B(0, 0, 0, 255));
+    expectNear(at(150, 150), Color4B(0, 128, 0, 255));
+    expectNear(at(35, 150), Color4B(0, 0, 255, 255));
+    expectNear(at(65, 150), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(renderer->getDrawCalls(), 3u);
+}
+
+TEST_F(PixelTest, LabelsInTheirColour) {
+    Label* latin = Label::create("MMMM", "DejaVu Sans", 40);
+    latin->setPosition(100, 140);
+    Label* chinese = Label::create("中文", "", 40);  // the default CJK font
+    chinese->setPosition(100, 60);
+    for (Label* label : {latin, chinese}) {
+        label->setColor(Color3B(255, 255, 0));
+        scene->addChild(label);
+    }
+    render();
+    int lit[2] = {0, 0}, stray = 0, wrongColour = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            Color4B c = at(x, y);
+            Point p(x + 0.5f, y + 0.5f);
+            int inside = latin->boundingBox().containsPoint(p) ? 0 : chinese->boundingBox().containsPoint(p) ? 1 : -1;
+            if (c.b > 30) ++wrongColour;  // yellow glyphs only
+            if (inside >= 0 && c.r > 200 && c.g > 200) ++lit[inside];
+            if (inside < 0 && (c.r > 10 || c.g > 10)) ++stray;
+        }
+    EXPECT_GT(lit[0], 300);
+    EXPECT_GT(lit[1], 300);
+    EXPECT_EQ(stray, 0);
+    EXPECT_EQ(wrongColour, 0);
+}
+
+TEST_F(PixelTest, HalfFullProgressBarOverDimmedBackground) {
+    writePng(assets / "bar.png", 100, 20, Color4B(0, 255, 0, 255));
+    scene->addChild(LayerColor::create(Color4B(255, 255, 255, 128)));  // half-transparent white over black
+    ProgressTimer* bar = ProgressTimer::create(Sprite::create("bar.png"));
+    bar->setMidpoint(Point(0, 0));
+    bar->setBarChangeRate(Point(1, 0));
+    bar->setPercentage(50);
+    bar->setPosition(100, 100);  // covers 50..150 × 90..110
+    scene->addChild(bar);
+    render();
+    expectNear(at(55, 100), Color4B(0, 255, 0, 255));
+    expectNear(at(95, 100), Color4B(0, 255, 0, 255));
+    expectNear(at(105, 100), Color4B(128, 128, 128, 255));
+    expectNear(at(145, 100), Color4B(128, 128, 128, 255));
+}
+
+TEST_F(PixelTest, RenderTextureStampsAndSavesPng) {
+    writePng(assets / "red.png", 20, 10, Color4B(255, 0, 0, 255));
+    RenderTexture* rt = RenderTexture::create(60, 40);
+    ASSERT_NE(rt, nullptr);
+    Sprite* stamp = Sprite::create("red.png");
+    stamp->setAnchorPoint(Point(0, 0));
+    ASSERT_TRUE(rt->beginWithClear(0, 0, 1, 1));
+    stamp->setPosition(0, 0);  // bottom-left corner of the picture
+    rt->visitInto(stamp);
+    rt->end();
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(rt->readPixels(rgba));
+    auto pixel = [&](int x, int yFromTop) {
+        return Color4B(rgba[(yFromTop * 60 + x) * 4], rgba[(yFromTop * 60 + x) * 4 + 1],
+                       rgba[(yFromTop * 60 + x) * 4 + 2], 255);
+    };
+    expectNear(pixel(5, 35), Color4B(255, 0, 0, 255));  // the stamp sits at the bottom
+    expectNear(pixel(5, 5), Color4B(0, 0, 255, 255));
+    EXPECT_TRUE(rt->saveToFile(std::filesystem::current_path() / "RenderTexture_content.png"));
+
+    rt->setPosition(100, 100);  // shown centred: covers 70..130 × 80..120, the stamp at 70..90 × 80..90
+    scene->addChild(rt);
+    render();
+    expectNear(at(75, 85), Color4B(255, 0, 0, 255));
+    expectNear(at(75, 110), Color4B(0, 0, 255, 255));
+    expectNear(at(125, 85), Color4B(0, 0, 255, 255));
+}
+
+TEST_F(PixelTest, ClipCutsDrawingAndContextLossRebuildsEverything) {
+    writePng(assets / "white.png", 100, 100, Color4B(255, 255, 255, 255));
+    Sprite* sprite = Sprite::create("white.png");
+    sprite->setPosition(100, 100);  // 50..150
+    scene->addChild(sprite);
+    render();
+    expectNear(at(60, 60), Color4B(255, 255, 255, 255));
+
+    renderer->contextLost();
+    ASSERT_TRUE(renderer->contextRestored());
+    render();
+    expectNear(at(60, 60), Color4B(255, 255, 255, 255));
+    expectNear(at(40, 60), Color4B(0, 0, 0, 255));
+
+    renderer->beginFrame(FrameInfo{view->getFrameSize(), Size(200, 200), view->getViewPortRect()});
+    renderer->pushClip(Rect(100, 100, 100, 100));
+    sprite->visit(renderer);
+    renderer->popClip();
+    renderer->endFrame();
+    ASSERT_TRUE(renderer->readFramePixels(pixels, width, height));
+    expectNear(at(120, 120), Color4B(255, 255, 255, 255));
+    expectNear(at(60, 60), Color4B(0, 0, 0, 255));
+}
