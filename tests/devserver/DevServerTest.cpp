@@ -393,12 +393,16 @@ TEST_F(DevServerTest, BadRequestsAreRefusedAndChangeNothing) {
 }
 
 TEST_F(DevServerTest, ConcurrentLoginsOfOneDeviceShareOneRole) {
+    // Four clients at once, each logging in four times: Debian's compiled server library listens with a backlog
+    // of five, so a larger burst of simultaneous connections would test the kernel's queue, not the store.
     std::vector<std::thread> threads;
     std::vector<int64_t> ids(16);
-    for (size_t i = 0; i < ids.size(); ++i) {
-        threads.emplace_back([&, i] {
-            Reply r = action("login", loginRequest(i % 2 ? "same-device" : "device-" + std::to_string(i)));
-            ids[i] = r.body["role"]["id"].asInt64();
+    for (size_t client = 0; client < 4; ++client) {
+        threads.emplace_back([&, client] {
+            for (size_t i = client; i < ids.size(); i += 4) {
+                Reply r = action("login", loginRequest(i % 2 ? "same-device" : "device-" + std::to_string(i)));
+                ids[i] = r.body["role"]["id"].asInt64();
+            }
         });
     }
     for (std::thread& t : threads) t.join();
