@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/TouchDispatcher.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/scene/RecordingScriptEngine.h"
+#include "tests/scene/TestImages.h"
 
 using namespace engine;
 
@@ -185,6 +188,22 @@ TEST_F(MenuTest, SpriteItemShowsThePictureOfItsState) {
     auto* noSelected = MenuItemSprite::create(picture(10), nullptr);
     noSelected->selected();
     EXPECT_TRUE(noSelected->getNormalImage()->isVisible());
+}
+
+TEST_F(MenuTest, ImageItemTakesItsPictureSizeAndSurvivesAMissingOne) {
+    auto dir = std::filesystem::temp_directory_path() / "tova-menu-image";
+    std::filesystem::create_directories(dir);
+    writeRedPng(dir / "button.png");
+    auto* image = MenuItemImage::create((dir / "button.png").string(), "");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getContentSize(), Size(2, 2));
+    EXPECT_EQ(image->getSelectedImage(), nullptr);
+    auto* missing = MenuItemImage::create((dir / "missing.png").string(), (dir / "button.png").string());
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->getNormalImage(), nullptr);
+    EXPECT_EQ(missing->getContentSize(), Size(0, 0));
+    TextureCache::purgeShared();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
