@@ -4,6 +4,7 @@
 #include "engine/core/KeypadDispatcher.h"
 #include "engine/platform/desktop/DesktopInput.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/TextInput.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;
@@ -96,14 +97,25 @@ TEST_F(DesktopInputTest, KeysAndWindowEvents) {
     EXPECT_TRUE(input.quitRequested());
 }
 
-TEST_F(DesktopInputTest, TypedTextGoesToTheTextHandler) {
-    std::string typed;
-    input.setTextHandlers({[&](const std::string& text) { typed += text; }, [] {}});
+TEST_F(DesktopInputTest, AttachedTextFieldTakesTypingBackspaceAndReturn) {
+    KeyRecorder keys;
+    director()->getKeypadDispatcher()->addDelegate(&keys);
+    TextInput* field = TextInput::create("name", "", 20);
+    ASSERT_NE(field, nullptr);
+    scene->addChild(field);
+    ASSERT_TRUE(field->attachWithIME());
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
-    std::snprintf(text.text.text, sizeof text.text.text, "%s", "\xe4\xbd\xa0");
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "ab\xe4\xbd\xa0");
     input.handleEvent(text);
-    EXPECT_EQ(typed, "\xe4\xbd\xa0");
+    input.handleEvent(keyDown(SDLK_BACKSPACE));
+    EXPECT_EQ(field->getString(), "ab");
+    EXPECT_TRUE(keys.keys.empty());  // Backspace edited the field instead of going back
+    input.handleEvent(keyDown(SDLK_RETURN));
+    EXPECT_FALSE(field->isAttachedWithIME());
+    input.handleEvent(keyDown(SDLK_BACKSPACE));
+    EXPECT_EQ(keys.keys, std::vector<std::string>{"back"});
+    director()->getKeypadDispatcher()->removeDelegate(&keys);
 }
 
 }  // namespace

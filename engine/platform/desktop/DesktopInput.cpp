@@ -7,6 +7,7 @@
 #include "engine/core/GLView.h"
 #include "engine/core/KeypadDispatcher.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/scene/TextInput.h"
 
 namespace engine {
 namespace {
@@ -45,7 +46,7 @@ void DesktopInput::handleEvent(const SDL_Event& event) {
             key(event.key.keysym.sym, event.key.repeat != 0);
             break;
         case SDL_TEXTINPUT:
-            if (m_text.insertText) m_text.insertText(event.text.text);
+            if (TextInput* field = TextInput::attached()) field->insertText(event.text.text);
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
@@ -119,11 +120,16 @@ void DesktopInput::key(int keycode, bool repeat) {
     KeypadDispatcher* keypad = Director::shared()->getKeypadDispatcher();
     switch (keycode) {
         case SDLK_BACKSPACE:
-            if (SDL_IsTextInputActive() && m_text.deleteBackward) {
-                m_text.deleteBackward();
+            // while a field has the keyboard, Backspace edits it rather than going back
+            if (TextInput* field = TextInput::attached()) {
+                field->deleteBackward();
                 break;
             }
             if (!repeat) keypad->dispatchKeypadEvent(KeypadEvent::Back);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (TextInput* field = TextInput::attached()) field->insertText("\n");
             break;
         case SDLK_ESCAPE:
             if (!repeat) keypad->dispatchKeypadEvent(KeypadEvent::Back);
