@@ -8,6 +8,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -130,7 +131,11 @@ std::unique_ptr<DemoApp>& demoApp() {
 
 extern "C" void tova_renderer_native_init(int width, int height) {
     Director* director = Director::shared();
-    if (director->getOpenGLView()) return;  // nothing of the demo's lives only on the GPU side
+    if (director->getOpenGLView()) {
+        // a new context: the renderer makes its objects again; textures follow on first use
+        if (Renderer* renderer = director->getRenderer()) renderer->contextRestored();
+        return;
+    }
     GLView::shared()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
     if (!demoApp()) demoApp() = std::make_unique<DemoApp>();
     demoApp()->run();

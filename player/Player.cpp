@@ -116,6 +116,12 @@ int Player::run() {
         std::strftime(name, sizeof name, "tova-%Y%m%d-%H%M%S", std::localtime(&now));
         saveScreenshot(std::string(name) + "-" + std::to_string(++m_screenshotCounter) + ".png");
     });
+    m_input->setContextLossHandler([this] {
+        engine::log("tova-player: simulating a lost GL context");
+        m_renderer->contextLost();
+        const engine::Size size = m_view->getFrameSize();
+        tova_renderer_native_init(static_cast<int>(size.width), static_cast<int>(size.height));
+    });
     m_shotTaken.assign(m_settings.screenshots.size(), false);
 
     const engine::Size frame = m_view->getFrameSize();

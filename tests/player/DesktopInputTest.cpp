@@ -74,8 +74,9 @@ TEST_F(DesktopInputTest, LeftButtonIsTouchZeroInDesignCoordinates) {
 TEST_F(DesktopInputTest, KeysAndWindowEvents) {
     KeyRecorder keys;
     director()->getKeypadDispatcher()->addDelegate(&keys);
-    int screenshots = 0;
+    int screenshots = 0, contextLosses = 0;
     input.setScreenshotHandler([&] { ++screenshots; });
+    input.setContextLossHandler([&] { ++contextLosses; });
 
     input.handleEvent(keyDown(SDLK_ESCAPE));
     input.handleEvent(keyDown(SDLK_BACKSPACE));
@@ -84,9 +85,11 @@ TEST_F(DesktopInputTest, KeysAndWindowEvents) {
     repeat.key.repeat = 1;  // a held key is one press
     input.handleEvent(repeat);
     input.handleEvent(keyDown(SDLK_F12));
+    input.handleEvent(keyDown(SDLK_F5));
     input.handleEvent(keyDown(SDLK_a));
     EXPECT_EQ(keys.keys, (std::vector<std::string>{"back", "back", "menu"}));
     EXPECT_EQ(screenshots, 1);
+    EXPECT_EQ(contextLosses, 1);
     director()->getKeypadDispatcher()->removeDelegate(&keys);
 
     EXPECT_FALSE(input.quitRequested());

@@ -137,6 +137,9 @@ void DesktopInput::key(int keycode, bool repeat) {
         case SDLK_F2:
             if (!repeat) keypad->dispatchKeypadEvent(KeypadEvent::Menu);
             break;
+        case SDLK_F5:
+            if (!repeat && m_contextLoss) m_contextLoss();
+            break;
         case SDLK_F12:
             if (!repeat && m_screenshot) m_screenshot();
             break;
