@@ -18,6 +18,7 @@ constexpr float kInsetRatio = 0.2f;         // how far past an edge the content 
 constexpr float kDecelerationRate = 0.95f;  // speed kept per 1/60 s while gliding
 constexpr float kStopDistance = 1.0f;       // a glide slower than this per frame is over
 constexpr float kMoveThreshold = 8.0f;      // a finger that moved less is still a tap, not a drag
+constexpr unsigned kThrowFrames = 3;        // a release this soon after the last move keeps the content gliding
 }  // namespace
 
 ScrollView* ScrollView::create() {
@@ -239,7 +240,10 @@ void ScrollView::touchMoved(Touch* touch) {
     }
     Point delta = filterByDirection(point - m_lastTouchPoint);
     m_lastTouchPoint = point;
-    m_scrollDistance = delta;
+    // The glide carries on the last frame's movement, however many events the frame brought.
+    unsigned frame = Director::shared()->getTotalFrames();
+    m_scrollDistance = frame == m_lastMoveFrame ? m_scrollDistance + delta : delta;
+    m_lastMoveFrame = frame;
     setContentOffset(getContentOffset() + delta);
 }
 
@@ -247,7 +251,9 @@ void ScrollView::touchEnded(Touch* touch) {
     if (!m_dragging || touch->getId() != m_touchId) return;
     m_dragging = false;
     m_touchId = -1;
-    if (m_touchMoved) {
+    // a finger that rested before lifting does not throw the content
+    bool thrown = Director::shared()->getTotalFrames() - m_lastMoveFrame <= kThrowFrames;
+    if (m_touchMoved && thrown) {
         schedule(schedule_selector(ScrollView::decelerate));
     } else {
         relocateContainer(true);

@@ -103,7 +103,8 @@ private:
     int m_touchId = -1;
     Point m_touchStart;      // in the view's space
     Point m_lastTouchPoint;  // in the view's space
-    Point m_scrollDistance;  // the last move, carried on by the deceleration
+    Point m_scrollDistance;  // the last frame's move, carried on by the deceleration
+    unsigned m_lastMoveFrame = 0;
 };
 
 }  // namespace engine

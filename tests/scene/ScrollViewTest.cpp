@@ -80,6 +80,17 @@ TEST_F(ScrollViewTest, ReleaseGlidesOnAndComesToRestInsideTheBounds) {
     EXPECT_LE(rest, 0);
     frames(10);
     EXPECT_EQ(offset().y, rest);
+
+    // a drag that rests before the finger lifts stops where it is
+    view->setContentOffset(Point(0, -300));
+    touches()->touchBegan(0, Point(300, 250));
+    touches()->touchMoved(0, Point(300, 200));
+    frames(10);
+    float held = offset().y;
+    EXPECT_EQ(held, -350);
+    touches()->touchEnded(0, Point(300, 200));
+    frames(30);
+    EXPECT_EQ(offset().y, held);
 }
 
 TEST_F(ScrollViewTest, DragPastTheEdgeBouncesBack) {
