@@ -19,6 +19,8 @@
 #include "engine/render/gles2/Gles2Renderer.h"
 #include "player/NativeEntry.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 constexpr char kEntryScript[] = "Home.lua";
 
@@ -86,6 +88,7 @@ int Player::run() {
         std::fprintf(stderr, "tova-player: %s\n", error.c_str());
         return 1;
     }
+    m_settings.dataDir = absolutePath(m_settings.dataDir);  // the host may resolve it from anywhere
     setPlayerSettings(m_settings);
     m_settings.exportToEnvironment();
     if (!engine::FileUtils::createDirectories(m_settings.dataDir)) {
@@ -183,6 +186,8 @@ void Player::takeDueScreenshots(double now, bool final) {
 }
 
 bool Player::saveScreenshot(const std::string& path) {
+    std::error_code ec;
+    if (fs::path parent = fs::path(path).parent_path(); !parent.empty()) fs::create_directories(parent, ec);
     if (m_view->saveScreenshot(path)) {
         engine::log("tova-player: screenshot %s", path.c_str());
         return true;

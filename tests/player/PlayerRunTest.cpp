@@ -81,7 +81,7 @@ TEST_F(PlayerRunTest, RefusesToStartWithoutAssetsEntryScriptOrDisplay) {
 }
 
 TEST_F(PlayerRunTest, HeadlessRunWritesScreenshotsAndStops) {
-    fs::path early = root / "early.png", last = root / "last.png";
+    fs::path early = root / "early.png", last = root / "shots" / "last.png";  // folders are made
     PlayerExit run = runPlayer("--headless --seconds 0.5 --size 640x1136 --scale 0.5 " + dirs() + " --screenshot " +
                                early.string() + "@0.25 --screenshot " + last.string());
     ASSERT_EQ(run.status, 0) << run.output;
