@@ -5,10 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/Layer.h"
-#if __has_include("engine/scene/MenuItem.h")
 #include "engine/scene/MenuItem.h"
-#define TOVA_HAS_MENU_ITEM 1
-#endif
 #include "engine/script/LuaExtensions.h"
 #include "engine/script/LuaModuleLoader.h"
 #include "engine/script/LuaObjects.h"
@@ -263,13 +260,8 @@ void LuaEngine::addLuaLoader(int (*loader)(lua_State*)) {
 
 int LuaEngine::executeMenuItemEvent(MenuItem* item, int handler) {
     if (!m_state || handler <= 0) return 0;
-#ifdef TOVA_HAS_MENU_ITEM
-    Node* node = item;
-#else
-    Node* node = reinterpret_cast<Node*>(item);  // until menus land: a MenuItem is a Node first
-#endif
-    lua_pushinteger(m_state, node->getTag());
-    LuaObjects::push(m_state, node, "MenuItem");
+    lua_pushinteger(m_state, item->getTag());
+    LuaObjects::push(m_state, item, "MenuItem");
     return executeHandler(handler, 2);
 }
 

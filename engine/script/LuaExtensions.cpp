@@ -4,6 +4,7 @@
 
 #include "engine/action/CompositeActions.h"
 #include "engine/base/Array.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Node.h"
 #include "engine/script/LuaObjects.h"
 #include "engine/script/ToluaSupport.h"
@@ -42,6 +43,22 @@ int spawnCreate(lua_State* L) {
     return 1;
 }
 
+// Menu:create(item, ...): a menu of the given items (none is fine).
+int menuCreate(lua_State* L) {
+    tolua_Error err;
+    if (!tolua_isusertable(L, 1, "Menu", 0, &err)) tolua_error(L, "#ferror in function 'create'.", &err);
+    std::vector<MenuItem*> items;
+    for (int i = 2; i <= lua_gettop(L); ++i) {
+        if (!tolua_isusertype(L, i, "MenuItem", 0, &err)) tolua_error(L, "#ferror in function 'create'.", &err);
+        auto* item = static_cast<MenuItem*>(tolua_tousertype(L, i, nullptr));
+        if (!item) luaL_error(L, "invalid item (argument %d) in function 'create'", i);
+        items.push_back(item);
+    }
+    Menu* menu = createAutoreleased<Menu>(items);
+    LuaObjects::push(L, menu, "Menu");
+    return 1;
+}
+
 int nodeGetChildren(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "Node", 0, &err) || !tolua_isnoobj(L, 2, &err)) {
@@ -69,6 +86,7 @@ void setClassFunction(lua_State* L, const char* className, const char* name, lua
 void LuaExtensions::open(lua_State* L) {
     setClassFunction(L, "Sequence", "create", sequenceCreate);
     setClassFunction(L, "Spawn", "create", spawnCreate);
+    setClassFunction(L, "Menu", "create", menuCreate);
     setClassFunction(L, "Node", "getChildren", nodeGetChildren);
 }
 
