@@ -3,13 +3,14 @@
 -- A script function passed to the host arrives as its handler id (engine/script/LuaHandlers.h).
 _basic['LUA_FUNCTION'] = 'handler'
 
--- Engine types that are plain values (copied, collected by Lua), not reference-counted objects. Types declared
--- in the package being generated are classified by walking their bases instead.
-tova_value_types = {
+-- Engine types that are not reference-counted objects: values (copied, collected by Lua) and services the engine
+-- owns. Types declared in the package being generated are classified by walking their bases instead.
+tova_plain_types = {
   Point = true, Size = true, Rect = true, Color3B = true, Color4B = true, Color4F = true,
   BezierConfig = true, AffineTransform = true, BlendFunc = true,
   Director = true, Scheduler = true, AudioEngine = true, NotificationCenter = true, FileUtils = true,
   TouchDispatcher = true, KeypadDispatcher = true, ActionManager = true, TextureCache = true,
+  SpriteFrameCache = true, Renderer = true, GLView = true, HttpService = true,
 }
 
 local function derives_from_object(t)
@@ -20,7 +21,7 @@ local function derives_from_object(t)
     local class = _global_classes[t]
     if not class then
       -- declared by another module (the engine's): an object unless it is a known value type
-      return not tova_value_types[t]
+      return not tova_plain_types[t]
     end
     t = class.btype
   end

@@ -17,7 +17,8 @@ namespace {
 const char* const kHandlersKey = "tova_handlers";
 int g_nextHandler = 1;  // ids are never reused, even across states
 
-const char* const kValueTypes[] = {"Point", "Size", "Rect", "Color3B", "Color4B", "Color4F", "BezierConfig"};
+const char* const kValueTypes[] = {"Point",   "Size",    "Rect",         "Color3B",
+                                   "Color4B", "Color4F", "BezierConfig", "BlendFunc"};
 
 // The message handler of every protected call: the error text followed by the Lua stack.
 int traceback(lua_State* L) {
