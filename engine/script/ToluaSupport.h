@@ -1,6 +1,12 @@
 #pragma once
-// Conventions shared by every generated binding (the engine's engine.pkg and the host's modules): include this
-// from a .pkg with $#include before anything else the package includes.
+// Conventions shared by every generated binding (the engine's engine.pkg and the host's modules). A package:
+//   $#include "engine/script/ToluaSupport.h"     (first)
+//   $#include "the headers it binds"
+//   $using namespace engine;                     (engine types keep their Lua names: Node, Layer, Point...)
+//   class MessageDlg : public Layer {            (one declaration per line; bases may be engine classes)
+//   static MessageDlg* create(LUA_FUNCTION onClose);
+//   };
+// and is generated with tova_add_tolua_binding (cmake/TovaToluaBinding.cmake), which loads ToluaHooks.lua.
 #include <typeinfo>
 
 #include "tolua++.h"

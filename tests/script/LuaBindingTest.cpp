@@ -148,3 +148,31 @@ TEST_F(LuaTest, AnObjectKeepsItsLuaValueWhileItLives) {
     lua->executeString("collectgarbage(); collectgarbage()");
     EXPECT_EQ(eval("holder:getChildByTag(3).note"), "kept");
 }
+
+TEST_F(LuaTest, ServicesAnswerFromScript) {
+    struct Case {
+        const char* expression;
+        const char* value;
+    } cases[] = {
+        {"AudioEngine:shared():playEffect('none.wav') >= 0", "true"},
+        {"Director:getInstance():getVisibleSize().width", "640"},
+        {"Rect(0, 0, 10, 10):containsPoint(Point(5, 5))", "true"},
+        {"(Point(1, 2) + Point(3, 4)).y", "6"},
+        {"Array:create():count()", "0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval(c.expression), c.value) << c.expression;
+
+    run(R"(
+        heard = {}
+        local center = NotificationCenter:shared()
+        center:registerScriptObserver(nil, function(name, object) heard[#heard + 1] = name .. ":" .. tolua.type(object) end, "ping")
+        center:postNotification("ping", Node:create())
+        local scheduler = Director:getInstance():getScheduler()
+        ticks = 0
+        entry = scheduler:scheduleScriptFunc(function(dt) ticks = ticks + 1; scheduler:unscheduleScriptEntry(entry) end, 0, false)
+    )");
+    frames(3);
+    EXPECT_EQ(eval("table.concat(heard, ',')"), "ping:Node");
+    EXPECT_EQ(eval("ticks"), "1");
+    run("NotificationCenter:shared():unregisterScriptObserver(nil, 'ping')");
+}
