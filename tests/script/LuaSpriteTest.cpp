@@ -33,3 +33,21 @@ TEST_F(LuaTest, SpritesFromScriptShareTheirTextureAndGoIntoMenuItems) {
     engine::FileUtils::setShared(nullptr);
     std::filesystem::remove_all(dir);
 }
+
+TEST_F(LuaTest, LabelsLayersAndBarsFromScript) {
+    run(R"(
+        label = Label:create("Hello", "DejaVu Sans", 24)
+        wrapped = Label:create("one two three four five six", "DejaVu Sans", 24, Size(80, 0), 1)
+        shade = LayerColor:create(Color4B(0, 0, 0, 128), 200, 100)
+        field = TextInput:create("name", "DejaVu Sans", 20)
+        bar = ProgressTimer:create(Sprite:create())
+        bar:setPercentage(40)
+    )");
+    EXPECT_EQ(eval("tolua.type(label)"), "Label");
+    EXPECT_EQ(eval("label:getString()"), "Hello");
+    EXPECT_EQ(eval("label:getContentSize().width > 0"), "true");
+    EXPECT_EQ(eval("wrapped:getLineCount() > 1"), "true");
+    EXPECT_EQ(eval("shade:getContentSize().width .. 'x' .. shade:getContentSize().height"), "200x100");
+    EXPECT_EQ(eval("field:isShowingPlaceHolder()"), "true");
+    EXPECT_EQ(eval("bar:getPercentage()"), "40");
+}
