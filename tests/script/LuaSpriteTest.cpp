@@ -1,0 +1,53 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+#include "script/LuaFixture.h"
+
+TEST_F(LuaTest, SpritesFromScriptShareTheirTextureAndGoIntoMenuItems) {
+    auto dir = std::filesystem::temp_directory_path() / ("tova-lua-sprite-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<uint8_t> rgba(48 * 32 * 4, 255);
+    ASSERT_TRUE(engine::Image::savePng((dir / "button.png").string(), rgba.data(), 48, 32));
+    engine::FileUtils::shared().addSearchPath(dir.string());
+
+    run(R"(
+        a = Sprite:create("button.png")
+        b = Sprite:create("button.png")
+        missing = Sprite:create("nowhere.png")
+        item = MenuItemSprite:create(a, b)
+    )");
+    EXPECT_EQ(eval("tolua.type(a)"), "Sprite");
+    EXPECT_EQ(eval("a:getContentSize().width .. 'x' .. a:getContentSize().height"), "48x32");
+    EXPECT_EQ(eval("rawequal(a:getTexture(), b:getTexture())"), "true");
+    EXPECT_EQ(eval("missing"), "nil");
+    EXPECT_EQ(eval("rawequal(item:getNormalImage(), a)"), "true");
+    EXPECT_EQ(eval("item:getContentSize().width"), "48");
+
+    frames(1);
+    engine::TextureCache::purgeShared();
+    engine::FileUtils::setShared(nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(LuaTest, LabelsLayersAndBarsFromScript) {
+    run(R"(
+        label = Label:create("Hello", "DejaVu Sans", 24)
+        wrapped = Label:create("one two three four five six", "DejaVu Sans", 24, Size(80, 0), 1)
+        shade = LayerColor:create(Color4B(0, 0, 0, 128), 200, 100)
+        field = TextInput:create("name", "DejaVu Sans", 20)
+        bar = ProgressTimer:create(Sprite:create())
+        bar:setPercentage(40)
+    )");
+    EXPECT_EQ(eval("tolua.type(label)"), "Label");
+    EXPECT_EQ(eval("label:getString()"), "Hello");
+    EXPECT_EQ(eval("label:getContentSize().width > 0"), "true");
+    EXPECT_EQ(eval("wrapped:getLineCount() > 1"), "true");
+    EXPECT_EQ(eval("shade:getContentSize().width .. 'x' .. shade:getContentSize().height"), "200x100");
+    EXPECT_EQ(eval("field:isShowingPlaceHolder()"), "true");
+    EXPECT_EQ(eval("bar:getPercentage()"), "40");
+}
