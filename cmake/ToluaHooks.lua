@@ -1,0 +1,38 @@
+-- Loaded by tolua++5.1 (-L) before it reads a .pkg: the conventions every binding of this project shares.
+
+-- A script function passed to the host arrives as its handler id (engine/script/LuaHandlers.h).
+_basic['LUA_FUNCTION'] = 'handler'
+
+-- Engine types that are not reference-counted objects: values (copied, collected by Lua) and services the engine
+-- owns. Types declared in the package being generated are classified by walking their bases instead.
+tova_plain_types = {
+  Point = true, Size = true, Rect = true, Color3B = true, Color4B = true, Color4F = true,
+  BezierConfig = true, AffineTransform = true, BlendFunc = true,
+  Director = true, Scheduler = true, AudioEngine = true, NotificationCenter = true, FileUtils = true,
+  TouchDispatcher = true, KeypadDispatcher = true, ActionManager = true, TextureCache = true,
+  SpriteFrameCache = true, Renderer = true, GLView = true, HttpService = true,
+}
+
+local function derives_from_object(t)
+  local seen = {}
+  while t and t ~= '' and not seen[t] do
+    if t == 'Object' then return true end
+    seen[t] = true
+    local class = _global_classes[t]
+    if not class then
+      -- declared by another module (the engine's): an object unless it is a known value type
+      return not tova_plain_types[t]
+    end
+    t = class.btype
+  end
+  return false
+end
+
+-- Reference-counted objects are pushed so that one host object is one Lua value and a destroyed object is
+-- forgotten (tova_pushobject); everything else the usual tolua way.
+local base_get_push_function = get_push_function
+function get_push_function(t)
+  if _push_functions[t] then return _push_functions[t] end
+  if derives_from_object(t) then return 'tova_pushobject' end
+  return base_get_push_function(t)
+end

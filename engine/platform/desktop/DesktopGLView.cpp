@@ -1,0 +1,113 @@
+#include "engine/platform/desktop/DesktopGLView.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+
+#include <cstring>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+std::unique_ptr<DesktopGLView> DesktopGLView::create(const Options& options, std::string* error) {
+    auto fail = [error](const std::string& what) -> std::unique_ptr<DesktopGLView> {
+        if (error) *error = what + ": " + SDL_GetError();
+        return nullptr;
+    };
+    // GLX cannot give a GLES2 context on X11; EGL can.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
+
+    std::unique_ptr<DesktopGLView> view(new DesktopGLView());
+    view->m_headless = options.headless;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    float scale = options.scale > 0 ? options.scale : 1;
+    int w = static_cast<int>(options.width * scale), h = static_cast<int>(options.height * scale);
+    Uint32 flags = SDL_WINDOW_OPENGL | (options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    view->m_window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!view->m_window) return fail("SDL window");
+    view->m_context = SDL_GL_CreateContext(view->m_window);
+    if (!view->m_context) return fail("GLES2 context");
+    SDL_GL_MakeCurrent(view->m_window, view->m_context);
+    SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
+    int dw = w, dh = h;
+    SDL_GL_GetDrawableSize(view->m_window, &dw, &dh);
+    view->setFrameSize(static_cast<float>(dw), static_cast<float>(dh));
+    SDL_StopTextInput();  // SDL starts with text input on; the keyboard opens only for a text field
+    return view;
+}
+
+DesktopGLView::~DesktopGLView() {
+    if (m_context) SDL_GL_DeleteContext(m_context);
+    if (m_window) SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool DesktopGLView::captureFrame() {
+    int w = static_cast<int>(getFrameSize().width), h = static_cast<int>(getFrameSize().height);
+    if (!m_context || w <= 0 || h <= 0) return false;
+    std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
+    GLint fbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fbo));
+    if (glGetError() != GL_NO_ERROR) return false;
+    m_lastFrame.resize(raw.size());
+    size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(m_lastFrame.data() + y * row, raw.data() + (h - 1 - y) * row, row);
+    m_lastWidth = w;
+    m_lastHeight = h;
+    return true;
+}
+
+void DesktopGLView::swapBuffers() {
+    if (!m_window || m_ended) return;
+    // The back buffer is undefined after a swap, so the frame is kept first (a copy per frame is cheap next to
+    // llvmpipe's drawing, and screenshots then always show a whole frame).
+    captureFrame();
+    SDL_GL_SwapWindow(m_window);
+}
+
+bool DesktopGLView::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (m_lastFrame.empty() && !captureFrame()) return false;
+    rgba = m_lastFrame;
+    width = m_lastWidth;
+    height = m_lastHeight;
+    return true;
+}
+
+bool DesktopGLView::saveScreenshot(const std::string& pngPath) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!readPixels(rgba, w, h)) return false;
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the screen is opaque
+    return Image::savePng(pngPath, rgba.data(), w, h);
+}
+
+void DesktopGLView::setTitle(const std::string& title) {
+    if (m_window) SDL_SetWindowTitle(m_window, title.c_str());
+}
+
+void DesktopGLView::setIMEKeyboardState(bool open) {
+    if (open)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void DesktopGLView::end() {
+    m_ended = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+const BlendFunc BlendFunc::AlphaPremultiplied{BlendFunc::kOne, BlendFunc::kOneMinusSrcAlpha};
+const BlendFunc BlendFunc::AlphaNonPremultiplied{BlendFunc::kSrcAlpha, BlendFunc::kOneMinusSrcAlpha};
+const BlendFunc BlendFunc::Additive{BlendFunc::kSrcAlpha, BlendFunc::kOne};
+const BlendFunc BlendFunc::Disable{BlendFunc::kOne, BlendFunc::kZero};
+
+namespace {
+Renderer* g_active = nullptr;
+// Batches stay under the 16-bit index range some drivers like, and keep the upload small.
+constexpr size_t kMaxBatchVertices = 6 * 4096;
+}  // namespace
+
+Renderer* Renderer::active() {
+    return g_active;
+}
+void Renderer::setActive(Renderer* renderer) {
+    g_active = renderer;
+}
+
+void Renderer::beginFrame(const FrameInfo& frame) {
+    flush();
+    m_frameSize = frame.frameSize;
+    Target screen;
+    screen.designSize = frame.designSize;
+    screen.viewport = frame.viewport;
+    if (screen.viewport.size.width <= 0 || screen.viewport.size.height <= 0)
+        screen.viewport = Rect(0, 0, frame.frameSize.width, frame.frameSize.height);
+    if (screen.designSize.width <= 0 || screen.designSize.height <= 0) screen.designSize = screen.viewport.size;
+    m_targets.assign(1, screen);
+    m_clips.clear();
+    m_savedClips.clear();
+    m_transforms.clear();
+    // the whole frame buffer is cleared, bars included
+    Target full = screen;
+    full.viewport = Rect(0, 0, frame.frameSize.width, frame.frameSize.height);
+    bindTarget(full);
+    setScissor(nullptr);
+    clearTarget(Color4F(0, 0, 0, 1));
+    bindTarget(screen);
+}
+
+void Renderer::endFrame() {
+    flush();
+    m_lastDrawCalls = m_drawCalls;
+    m_lastQuads = m_quads;
+    m_drawCalls = 0;
+    m_quads = 0;
+}
+
+void Renderer::prepare(Texture2D* texture, const BlendFunc& blend) {
+    if (!m_vertices.empty() && (texture != m_batchTexture || blend != m_batchBlend)) flush();
+    m_batchTexture = texture;
+    m_batchBlend = blend;
+}
+
+void Renderer::appendVertex(const Vertex& vertex) {
+    if (m_transforms.empty()) {
+        m_vertices.push_back(vertex);
+        return;
+    }
+    Vertex v = vertex;
+    Point p = m_transforms.back().apply(Point(v.x, v.y));
+    v.x = p.x;
+    v.y = p.y;
+    m_vertices.push_back(v);
+}
+
+void Renderer::drawQuad(const Quad& quad, Texture2D* texture, const BlendFunc& blend) {
+    drawQuads(&quad, 1, texture, blend);
+}
+
+void Renderer::drawQuads(const Quad* quads, size_t count, Texture2D* texture, const BlendFunc& blend) {
+    prepare(texture, blend);
+    for (size_t i = 0; i < count; ++i) {
+        if (m_vertices.size() + 6 > kMaxBatchVertices) {
+            flush();
+            m_batchTexture = texture;
+            m_batchBlend = blend;
+        }
+        const Quad& q = quads[i];
+        appendVertex(q.bl);
+        appendVertex(q.br);
+        appendVertex(q.tl);
+        appendVertex(q.br);
+        appendVertex(q.tr);
+        appendVertex(q.tl);
+        ++m_batchQuads;
+        ++m_quads;
+    }
+}
+
+void Renderer::drawTriangles(const Vertex* vertices, size_t count, Texture2D* texture, const BlendFunc& blend) {
+    count -= count % 3;
+    prepare(texture, blend);
+    for (size_t i = 0; i < count; i += 3) {
+        if (m_vertices.size() + 3 > kMaxBatchVertices) {
+            flush();
+            m_batchTexture = texture;
+            m_batchBlend = blend;
+        }
+        for (size_t k = 0; k < 3; ++k) appendVertex(vertices[i + k]);
+    }
+}
+
+void Renderer::flush() {
+    if (m_vertices.empty()) return;
+    drawBatch(m_vertices.data(), m_vertices.size(), m_batchTexture, m_batchBlend);
+    ++m_drawCalls;
+    m_vertices.clear();
+    m_batchQuads = 0;
+}
+
+void Renderer::pushClip(const Rect& worldRect) {
+    flush();
+    Rect r = worldRect;
+    if (!m_transforms.empty()) r = m_transforms.back().applyToRect(r);
+    if (!m_clips.empty()) {
+        const Rect& top = m_clips.back();
+        float x0 = std::max(r.getMinX(), top.getMinX()), y0 = std::max(r.getMinY(), top.getMinY());
+        float x1 = std::min(r.getMaxX(), top.getMaxX()), y1 = std::min(r.getMaxY(), top.getMaxY());
+        r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    m_clips.push_back(r);
+    applyClip();
+}
+
+void Renderer::popClip() {
+    if (m_clips.empty()) return;
+    flush();
+    m_clips.pop_back();
+    applyClip();
+}
+
+void Renderer::applyClip() {
+    if (m_clips.empty()) {
+        setScissor(nullptr);
+        return;
+    }
+    const Target& t = currentTarget();
+    const Rect& c = m_clips.back();
+    float sx = t.viewport.size.width / t.designSize.width, sy = t.viewport.size.height / t.designSize.height;
+    float x0 = std::floor(t.viewport.origin.x + c.getMinX() * sx + 0.5f);
+    float y0 = std::floor(t.viewport.origin.y + c.getMinY() * sy + 0.5f);
+    float x1 = std::floor(t.viewport.origin.x + c.getMaxX() * sx + 0.5f);
+    float y1 = std::floor(t.viewport.origin.y + c.getMaxY() * sy + 0.5f);
+    Rect pixels(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    setScissor(&pixels);
+}
+
+void Renderer::pushTransform(const AffineTransform& transform) {
+    flush();
+    m_transforms.push_back(m_transforms.empty() ? transform : m_transforms.back().concat(transform));
+}
+
+void Renderer::popTransform() {
+    if (!m_transforms.empty()) m_transforms.pop_back();
+}
+
+void Renderer::beginRenderTarget(Texture2D* target) {
+    if (!target) return;
+    flush();
+    Target t;
+    t.texture = target;
+    t.designSize = target->getContentSize();
+    t.viewport = Rect(0, 0, static_cast<float>(target->getPixelsWide()), static_cast<float>(target->getPixelsHigh()));
+    m_targets.push_back(t);
+    m_savedClips.push_back(std::move(m_clips));
+    m_clips.clear();
+    bindTarget(t);
+    setScissor(nullptr);
+}
+
+void Renderer::endRenderTarget() {
+    if (m_targets.size() <= 1) return;
+    flush();
+    m_targets.pop_back();
+    m_clips = std::move(m_savedClips.back());
+    m_savedClips.pop_back();
+    bindTarget(currentTarget());
+    applyClip();
+}
+
+void Renderer::clear(const Color4F& color) {
+    flush();
+    setScissor(nullptr);
+    clearTarget(color);
+    applyClip();
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Object.h"
+
+namespace engine {
+
+// An image the renderer can draw: RGBA pixels with premultiplied alpha, kept in memory so the GPU copy can be
+// made again after a context loss, plus the backend's handle for that copy. One texel is one design unit.
+// A render target has no pixels in memory: its content lives on the GPU only.
+class Texture2D : public Object {
+public:
+    // The backend's GPU copy; the backend subclasses it.
+    struct BackendHandle {
+        virtual ~BackendHandle() = default;
+    };
+
+    // Takes straight (not premultiplied) RGBA, top row first.
+    static Texture2D* createWithRGBA(const uint8_t* rgba, int width, int height);
+    // A texture whose content is drawn by the renderer (starts transparent).
+    static Texture2D* createRenderTarget(int width, int height);
+    Texture2D() = default;
+    ~Texture2D() override;
+    bool init(const uint8_t* rgba, int width, int height);
+    bool initRenderTarget(int width, int height);
+
+    int getPixelsWide() const { return m_width; }
+    int getPixelsHigh() const { return m_height; }
+    Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
+    bool hasPremultipliedAlpha() const { return true; }
+    bool isRenderTarget() const { return m_renderTarget; }
+    // Premultiplied RGBA, top row first; empty for a render target.
+    const std::vector<uint8_t>& getPixels() const { return m_pixels; }
+    // Replaces the image (straight RGBA); the GPU copy is made again on next use.
+    bool setRGBA(const uint8_t* rgba, int width, int height);
+
+    // Linear filtering (default) or nearest.
+    void setAntiAliasTexParameters();
+    void setAliasTexParameters();
+    bool isLinearFiltered() const { return m_linear; }
+
+    // The file it was decoded from, when the texture cache made it.
+    const std::string& getSourceName() const { return m_sourceName; }
+    void setSourceName(const std::string& name) { m_sourceName = name; }
+
+    BackendHandle* backendHandle() const { return m_handle.get(); }
+    void setBackendHandle(std::unique_ptr<BackendHandle> handle) { m_handle = std::move(handle); }
+    // Counts image changes so a backend knows its copy is stale.
+    uint32_t contentVersion() const { return m_version; }
+
+private:
+    std::vector<uint8_t> m_pixels;
+    int m_width = 0, m_height = 0;
+    bool m_renderTarget = false;
+    bool m_linear = true;
+    uint32_t m_version = 0;
+    std::string m_sourceName;
+    std::unique_ptr<BackendHandle> m_handle;
+};
+
+}  // namespace engine

@@ -1,0 +1,333 @@
+#include "engine/render/gles2/Gles2Renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+struct Gles2Renderer::State {
+    uint32_t generation = 1;
+    bool alive = true;  // false once the renderer is gone: handles then leak nothing and call no GL
+    GLuint program = 0, vbo = 0, white = 0;
+    GLint projection = -1, sampler = -1;
+    GLint currentFbo = 0;
+    Rect viewport;
+    Size designSize;
+    Texture2D* boundTarget = nullptr;
+    BlendFunc blend{0xffffffff, 0xffffffff};
+};
+
+namespace {
+
+const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform vec4 u_projection;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kFragmentShader = R"(
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+struct GlTexture : Texture2D::BackendHandle {
+    std::shared_ptr<Gles2Renderer::State> state;
+    uint32_t generation = 0;
+    uint32_t version = 0;
+    bool linear = true;
+    GLuint name = 0, fbo = 0;
+    ~GlTexture() override {
+        if (!state || !state->alive || state->generation != generation) return;  // the context is gone
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (name) glDeleteTextures(1, &name);
+    }
+};
+
+GLuint compile(GLenum type, const char* source, std::string* error) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buffer[512] = {};
+        glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
+        if (error) *error = std::string("shader: ") + buffer;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+void setFilter(GlTexture* handle, bool linear) {
+    GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    handle->linear = linear;
+}
+
+}  // namespace
+
+Gles2Renderer::Gles2Renderer() : m_state(std::make_shared<State>()) {}
+
+std::unique_ptr<Gles2Renderer> Gles2Renderer::create(std::string* error) {
+    std::unique_ptr<Gles2Renderer> renderer(new Gles2Renderer());
+    if (!renderer->createObjects(error)) return nullptr;
+    Renderer::setActive(renderer.get());
+    return renderer;
+}
+
+Gles2Renderer::~Gles2Renderer() {
+    if (m_state->alive) {
+        glDeleteProgram(m_state->program);
+        glDeleteBuffers(1, &m_state->vbo);
+        glDeleteTextures(1, &m_state->white);
+    }
+    // Textures that outlive the renderer keep their handles; these now know not to call GL.
+    m_state->alive = false;
+    if (Renderer::active() == this) Renderer::setActive(nullptr);
+}
+
+uint32_t Gles2Renderer::contextGeneration() const {
+    return m_state->generation;
+}
+
+bool Gles2Renderer::createObjects(std::string* error) {
+    State& s = *m_state;
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
+    if (!vs) return false;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    s.program = glCreateProgram();
+    glAttachShader(s.program, vs);
+    glAttachShader(s.program, fs);
+    glBindAttribLocation(s.program, 0, "a_position");
+    glBindAttribLocation(s.program, 1, "a_color");
+    glBindAttribLocation(s.program, 2, "a_texCoord");
+    glLinkProgram(s.program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(s.program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        if (error) *error = "shader program does not link";
+        glDeleteProgram(s.program);
+        s.program = 0;
+        return false;
+    }
+    s.projection = glGetUniformLocation(s.program, "u_projection");
+    s.sampler = glGetUniformLocation(s.program, "u_texture");
+    glGenBuffers(1, &s.vbo);
+    glGenTextures(1, &s.white);
+    glBindTexture(GL_TEXTURE_2D, s.white);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.currentFbo);
+    s.blend = BlendFunc{0xffffffff, 0xffffffff};
+    s.boundTarget = nullptr;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    GLenum status = glGetError();
+    if (status != GL_NO_ERROR) {
+        if (error) *error = "GL error " + std::to_string(status) + " while creating renderer objects";
+        return false;
+    }
+    return true;
+}
+
+void Gles2Renderer::contextLost() {
+    // Names of the old context mean nothing now; forget them without deleting.
+    flush();
+    m_state->program = m_state->vbo = m_state->white = 0;
+    ++m_state->generation;
+}
+
+bool Gles2Renderer::contextRestored() {
+    std::string error;
+    if (m_state->program) contextLost();
+    if (!createObjects(&error)) {
+        log("renderer: cannot restore GL objects: %s", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void Gles2Renderer::releaseTexture(Texture2D* texture) {
+    // The handle's destructor deletes the GL objects when they belong to the live context.
+    if (texture == m_state->boundTarget) m_state->boundTarget = nullptr;
+}
+
+unsigned Gles2Renderer::textureName(Texture2D* texture) {
+    State& s = *m_state;
+    if (!texture) return s.white;
+    auto* handle = static_cast<GlTexture*>(texture->backendHandle());
+    bool fresh = handle && handle->state == m_state && handle->generation == s.generation;
+    if (fresh && handle->version == texture->contentVersion()) {
+        glBindTexture(GL_TEXTURE_2D, handle->name);
+        if (handle->linear != texture->isLinearFiltered()) setFilter(handle, texture->isLinearFiltered());
+        return handle->name;
+    }
+    if (!fresh) {
+        auto created = std::make_unique<GlTexture>();
+        created->state = m_state;
+        created->generation = s.generation;
+        handle = created.get();
+        texture->setBackendHandle(std::move(created));
+    }
+    if (!handle->name) glGenTextures(1, &handle->name);
+    if (handle->fbo) {  // the size may have changed: attach again on next use
+        glDeleteFramebuffers(1, &handle->fbo);
+        handle->fbo = 0;
+    }
+    handle->version = texture->contentVersion();
+    glBindTexture(GL_TEXTURE_2D, handle->name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const std::vector<uint8_t>& pixels = texture->getPixels();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels.empty() ? nullptr : pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    setFilter(handle, texture->isLinearFiltered());
+    if (pixels.empty()) {  // a new render target starts transparent
+        GLuint fbo = framebufferFor(texture);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.currentFbo);
+        glBindTexture(GL_TEXTURE_2D, handle->name);
+    }
+    return handle->name;
+}
+
+unsigned Gles2Renderer::framebufferFor(Texture2D* texture) {
+    auto* handle = static_cast<GlTexture*>(texture->backendHandle());
+    if (!handle || handle->state != m_state || handle->generation != m_state->generation ||
+        handle->version != texture->contentVersion()) {
+        textureName(texture);
+        handle = static_cast<GlTexture*>(texture->backendHandle());
+    }
+    if (!handle->fbo) {
+        glGenFramebuffers(1, &handle->fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, handle->fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, handle->name, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            log("renderer: render target %dx%d is incomplete", texture->getPixelsWide(), texture->getPixelsHigh());
+        glBindFramebuffer(GL_FRAMEBUFFER, m_state->currentFbo);
+    }
+    return handle->fbo;
+}
+
+void Gles2Renderer::bindTarget(const Target& target) {
+    State& s = *m_state;
+    if (target.texture) {
+        GLuint fbo = framebufferFor(target.texture);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        s.currentFbo = static_cast<GLint>(fbo);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        s.currentFbo = 0;
+    }
+    s.boundTarget = target.texture;
+    s.viewport = target.viewport;
+    s.designSize = target.designSize;
+    glViewport(static_cast<GLint>(target.viewport.origin.x), static_cast<GLint>(target.viewport.origin.y),
+               static_cast<GLsizei>(target.viewport.size.width), static_cast<GLsizei>(target.viewport.size.height));
+}
+
+void Gles2Renderer::clearTarget(const Color4F& color) {
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Gles2Renderer::setScissor(const Rect* pixels) {
+    if (!pixels) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(pixels->origin.x), static_cast<GLint>(pixels->origin.y),
+              static_cast<GLsizei>(pixels->size.width), static_cast<GLsizei>(pixels->size.height));
+}
+
+void Gles2Renderer::drawBatch(const Vertex* vertices, size_t count, Texture2D* texture, const BlendFunc& blend) {
+    State& s = *m_state;
+    if (!s.program || s.designSize.width <= 0 || s.designSize.height <= 0) return;
+    glUseProgram(s.program);
+    glActiveTexture(GL_TEXTURE0);
+    if (texture == s.boundTarget && texture) return;  // a target cannot sample itself
+    textureName(texture);
+    glUniform1i(s.sampler, 0);
+    // design units to clip space: x * 2/w - 1
+    glUniform4f(s.projection, 2.0f / s.designSize.width, 2.0f / s.designSize.height, -1.0f, -1.0f);
+    if (blend != s.blend) {
+        glBlendFunc(blend.src, blend.dst);
+        s.blend = blend;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+}
+
+bool Gles2Renderer::readTargetPixels(Texture2D* target, std::vector<uint8_t>& rgba) {
+    if (!target || !target->isRenderTarget()) return false;
+    flush();
+    int w = target->getPixelsWide(), h = target->getPixelsHigh();
+    GLuint fbo = framebufferFor(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, m_state->currentFbo);
+    rgba.resize(raw.size());
+    size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(rgba.data() + y * row, raw.data() + (h - 1 - y) * row, row);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool Gles2Renderer::readFramePixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    flush();
+    width = static_cast<int>(frameSize().width);
+    height = static_cast<int>(frameSize().height);
+    if (width <= 0 || height <= 0) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, m_state->currentFbo);
+    rgba.resize(raw.size());
+    size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) std::memcpy(rgba.data() + y * row, raw.data() + (height - 1 - y) * row, row);
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+// OpenGL ES 2 backend. Needs a current GLES2 context (a window or a surfaceless EGL context) when created and
+// whenever it draws. One shader (texture × vertex colour), one streaming vertex buffer, a 1×1 white texture for
+// untextured primitives, and one frame buffer object per render target.
+class Gles2Renderer : public Renderer {
+public:
+    // Null and the reason when the shader or buffer cannot be made in the current context.
+    static std::unique_ptr<Gles2Renderer> create(std::string* error);
+    ~Gles2Renderer() override;
+
+    bool readTargetPixels(Texture2D* target, std::vector<uint8_t>& rgba) override;
+    bool readFramePixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    void contextLost() override;
+    bool contextRestored() override;
+    void releaseTexture(Texture2D* texture) override;
+
+    // Bumped by every context restore; GPU handles of an older generation are stale.
+    uint32_t contextGeneration() const;
+
+    struct State;
+
+protected:
+    void bindTarget(const Target& target) override;
+    void clearTarget(const Color4F& color) override;
+    void setScissor(const Rect* pixels) override;
+    void drawBatch(const Vertex* vertices, size_t count, Texture2D* texture, const BlendFunc& blend) override;
+
+private:
+    Gles2Renderer();
+    bool createObjects(std::string* error);
+    // The GL texture name for texture, uploading its pixels (or allocating a blank render target) when the GPU copy
+    // is missing, stale or from an older context.
+    unsigned textureName(Texture2D* texture);
+    unsigned framebufferFor(Texture2D* texture);
+
+    std::shared_ptr<State> m_state;
+};
+
+}  // namespace engine

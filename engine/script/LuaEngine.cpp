@@ -1,0 +1,309 @@
+#include "engine/script/LuaEngine.h"
+
+#include <lua.hpp>
+
+#include "engine/base/Log.h"
+#include "engine/core/Touch.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/script/LuaExtensions.h"
+#include "engine/script/LuaModuleLoader.h"
+#include "engine/script/LuaObjects.h"
+
+int tolua_engine_open(lua_State* L);  // generated from engine.pkg
+
+namespace engine {
+namespace {
+const char* const kHandlersKey = "tova_handlers";
+int g_nextHandler = 1;  // ids are never reused, even across states
+
+const char* const kValueTypes[] = {"Point",   "Size",    "Rect",         "Color3B",
+                                   "Color4B", "Color4F", "BezierConfig", "BlendFunc"};
+
+// The message handler of every protected call: the error text followed by the Lua stack.
+int traceback(lua_State* L) {
+    const char* message = lua_tostring(L, 1);
+    if (!message) {
+        if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING) return 1;
+        message = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+    }
+    luaL_traceback(L, L, message, 1);
+    return 1;
+}
+
+// print, written to the engine log: arguments converted with tostring and separated by tabs, one line per call.
+int logPrint(lua_State* L) {
+    int count = lua_gettop(L);
+    lua_getglobal(L, "tostring");
+    luaL_Buffer buffer;
+    luaL_buffinit(L, &buffer);
+    for (int i = 1; i <= count; ++i) {
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        const char* text = lua_tostring(L, -1);
+        if (!text) return luaL_error(L, "'tostring' must return a string to 'print'");
+        if (i > 1) luaL_addchar(&buffer, '\t');
+        luaL_addvalue(&buffer);
+    }
+    luaL_pushresult(&buffer);
+    engine::log("%s", lua_tostring(L, -1));
+    return 0;
+}
+
+// tolua.isnull(value): true when the value is nil or a host object that has been destroyed.
+int toluaIsNull(lua_State* L) {
+    lua_pushboolean(L, engine::LuaObjects::isNull(L, 1));
+    return 1;
+}
+
+void openSupport(lua_State* L) {
+    lua_getglobal(L, "tolua");
+    if (lua_istable(L, -1)) {
+        lua_pushcfunction(L, toluaIsNull);
+        lua_setfield(L, -2, "isnull");
+    }
+    lua_pop(L, 1);
+    lua_pushcfunction(L, logPrint);
+    lua_setglobal(L, "print");
+    LuaObjects::keepObjectIdentity(L);
+    LuaObjects::makeValueTypesCollectable(L, kValueTypes, static_cast<int>(std::size(kValueTypes)));
+}
+
+// package.loaders[2] = loader, the entries from 2 on moving up by one.
+void insertLoader(lua_State* L, lua_CFunction loader, bool append) {
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "loaders");
+    int count = static_cast<int>(lua_objlen(L, -1));
+    if (append) {
+        lua_pushcfunction(L, loader);
+        lua_rawseti(L, -2, count + 1);
+    } else {
+        for (int i = count; i >= 2; --i) {
+            lua_rawgeti(L, -1, i);
+            lua_rawseti(L, -2, i + 1);
+        }
+        lua_pushcfunction(L, loader);
+        lua_rawseti(L, -2, 2);
+    }
+    lua_pop(L, 2);
+}
+
+const char* touchPhaseName(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Cancelled:
+            return "cancelled";
+    }
+    return "cancelled";
+}
+}  // namespace
+
+std::vector<int (*)(lua_State*)>& LuaEngine::moduleOpeners() {
+    static std::vector<int (*)(lua_State*)> openers;
+    return openers;
+}
+
+void LuaEngine::addModuleOpener(int (*opener)(lua_State*)) {
+    moduleOpeners().push_back(opener);
+}
+
+LuaEngine* LuaEngine::defaultEngine() {
+    if (!s_default) {
+        s_default = new LuaEngine();
+        if (!s_default->init()) engine::log("[LUA ERROR] could not create the Lua state");
+        if (!ScriptEngineManager::current()) ScriptEngineManager::setCurrent(s_default);
+    }
+    return s_default;
+}
+
+void LuaEngine::destroyDefault() {
+    if (!s_default) return;
+    if (ScriptEngineManager::current() == s_default) ScriptEngineManager::setCurrent(nullptr);
+    delete std::exchange(s_default, nullptr);
+}
+
+LuaEngine::LuaEngine() = default;
+
+LuaEngine::~LuaEngine() {
+    if (m_state) lua_close(m_state);
+}
+
+bool LuaEngine::init() {
+    m_state = luaL_newstate();
+    if (!m_state) return false;
+    lua_State* L = m_state;
+    luaL_openlibs(L);
+    lua_newtable(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kHandlersKey);
+    lua_pushcfunction(L, traceback);
+    m_tracebackRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_getfield(L, LUA_REGISTRYINDEX, kHandlersKey);
+    m_handlersRef = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    tolua_engine_open(L);
+    for (auto opener : moduleOpeners()) {
+        opener(L);
+        lua_settop(L, 0);
+    }
+    openSupport(L);
+    LuaExtensions::open(L);
+    insertLoader(L, LuaModuleLoader::load, false);
+    lua_settop(L, 0);
+    return true;
+}
+
+void LuaEngine::removeScriptObjectByObject(Object* object) {
+    if (m_state) LuaObjects::forget(m_state, object);
+}
+
+int LuaEngine::registerHandler(lua_State* L, int index) {
+    if (!lua_isfunction(L, index)) return 0;
+    index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+    int id = g_nextHandler++;
+    lua_getfield(L, LUA_REGISTRYINDEX, kHandlersKey);
+    lua_pushvalue(L, index);
+    lua_rawseti(L, -2, id);
+    lua_pop(L, 1);
+    return id;
+}
+
+void LuaEngine::removeScriptHandler(int handler) {
+    if (!m_state || handler <= 0) return;
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_handlersRef);
+    lua_pushnil(m_state);
+    lua_rawseti(m_state, -2, handler);
+    lua_pop(m_state, 1);
+}
+
+void LuaEngine::pushHandler(int handler) {
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_handlersRef);
+    lua_rawgeti(m_state, -1, handler);
+    lua_remove(m_state, -2);
+}
+
+int LuaEngine::protectedCall(int numArgs) {
+    lua_State* L = m_state;
+    int functionIndex = lua_gettop(L) - numArgs;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_tracebackRef);
+    lua_insert(L, functionIndex);
+    int status = lua_pcall(L, numArgs, 1, functionIndex);
+    lua_remove(L, functionIndex);
+    if (status != 0) {
+        const char* message = lua_tostring(L, -1);
+        engine::log("[LUA ERROR] %s", message ? message : "(no message)");
+        lua_pop(L, 1);
+        return 0;
+    }
+    int result = 0;
+    if (lua_isnumber(L, -1)) {
+        result = static_cast<int>(lua_tointeger(L, -1));
+    } else if (lua_isboolean(L, -1)) {
+        result = lua_toboolean(L, -1);
+    }
+    lua_pop(L, 1);
+    return result;
+}
+
+int LuaEngine::executeHandler(int handler, int numArgs) {
+    if (!m_state) return 0;
+    if (handler <= 0) {
+        lua_pop(m_state, numArgs);
+        return 0;
+    }
+    pushHandler(handler);
+    if (!lua_isfunction(m_state, -1)) {
+        lua_pop(m_state, numArgs + 1);
+        return 0;
+    }
+    lua_insert(m_state, -(numArgs + 1));
+    return protectedCall(numArgs);
+}
+
+int LuaEngine::executeString(const std::string& code) {
+    if (!m_state) return 0;
+    if (luaL_loadbuffer(m_state, code.data(), code.size(), code.c_str()) != 0) {
+        engine::log("[LUA ERROR] %s", lua_tostring(m_state, -1));
+        lua_pop(m_state, 1);
+        return 0;
+    }
+    return protectedCall(0);
+}
+
+int LuaEngine::executeScriptFile(const std::string& path) {
+    if (!m_state) return 0;
+    // The same as running the chunk `require "path"`, without quoting the path into source text.
+    lua_getglobal(m_state, "require");
+    lua_pushlstring(m_state, path.data(), path.size());
+    return protectedCall(1);
+}
+
+void LuaEngine::addSearchPath(const std::string& path) {
+    if (!m_state) return;
+    lua_getglobal(m_state, "package");
+    lua_getfield(m_state, -1, "path");
+    std::string searchPath = lua_isstring(m_state, -1) ? lua_tostring(m_state, -1) : "";
+    searchPath += ";" + path + "/?.lua";
+    lua_pop(m_state, 1);
+    lua_pushlstring(m_state, searchPath.data(), searchPath.size());
+    lua_setfield(m_state, -2, "path");
+    lua_pop(m_state, 1);
+}
+
+void LuaEngine::addLuaLoader(int (*loader)(lua_State*)) {
+    if (m_state && loader) insertLoader(m_state, loader, true);
+}
+
+int LuaEngine::executeMenuItemEvent(MenuItem* item, int handler) {
+    if (!m_state || handler <= 0) return 0;
+    lua_pushinteger(m_state, item->getTag());
+    LuaObjects::push(m_state, item, "MenuItem");
+    return executeHandler(handler, 2);
+}
+
+int LuaEngine::executeCallFuncActionEvent(CallFunc* action, int handler, Node* target) {
+    if (!m_state || handler <= 0) return 0;
+    LuaObjects::push(m_state, target, "Node");
+    return executeHandler(handler, 1);
+}
+
+int LuaEngine::executeSchedule(int handler, float dt, Node* node) {
+    if (!m_state || handler <= 0) return 0;
+    lua_pushnumber(m_state, dt);
+    return executeHandler(handler, 1);
+}
+
+int LuaEngine::executeNodeEvent(Node* node, int handler, const char* event) {
+    if (!m_state || handler <= 0) return 0;
+    lua_pushstring(m_state, event);
+    return executeHandler(handler, 1);
+}
+
+int LuaEngine::executeLayerTouchEvent(Layer* layer, int handler, TouchPhase phase, Touch* touch) {
+    if (!m_state || handler <= 0 || !touch) return 0;
+    const Point& location = touch->getLocation();
+    lua_pushstring(m_state, touchPhaseName(phase));
+    lua_pushnumber(m_state, location.x);
+    lua_pushnumber(m_state, location.y);
+    return executeHandler(handler, 3);
+}
+
+int LuaEngine::executeNotificationEvent(int handler, const std::string& name, Object* object) {
+    if (!m_state || handler <= 0) return 0;
+    lua_pushlstring(m_state, name.data(), name.size());
+    LuaObjects::push(m_state, object, "Object");
+    return executeHandler(handler, 2);
+}
+
+int LuaEngine::executeLayerKeypadEvent(Layer* layer, int handler, KeypadEvent event) {
+    if (!m_state || handler <= 0) return 0;
+    lua_pushstring(m_state, event == KeypadEvent::Back ? "backClicked" : "menuClicked");
+    return executeHandler(handler, 1);
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include "engine/script/LuaExtensions.h"
+
+#include <vector>
+
+#include "engine/action/CompositeActions.h"
+#include "engine/base/Array.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Node.h"
+#include "engine/script/LuaObjects.h"
+#include "engine/script/ToluaSupport.h"
+
+namespace engine {
+namespace {
+// Reads arguments 2.. as finite-time actions, after the class table in argument 1. Raises tolua's argument
+// error (and never returns) when one is something else.
+std::vector<FiniteTimeAction*> actionArguments(lua_State* L, const char* className, const char* function) {
+    tolua_Error err;
+    if (!tolua_isusertable(L, 1, className, 0, &err)) tolua_error(L, function, &err);
+    int top = lua_gettop(L);
+    if (top < 2) {
+        tolua_isusertype(L, 2, "FiniteTimeAction", 0, &err);
+        tolua_error(L, function, &err);
+    }
+    std::vector<FiniteTimeAction*> actions;
+    for (int i = 2; i <= top; ++i) {
+        if (!tolua_isusertype(L, i, "FiniteTimeAction", 0, &err)) tolua_error(L, function, &err);
+        auto* action = static_cast<FiniteTimeAction*>(tolua_tousertype(L, i, nullptr));
+        if (!action) luaL_error(L, "invalid action (argument %d) in function 'create'", i);
+        actions.push_back(action);
+    }
+    return actions;
+}
+
+int sequenceCreate(lua_State* L) {
+    std::vector<FiniteTimeAction*> actions = actionArguments(L, "Sequence", "#ferror in function 'create'.");
+    LuaObjects::push(L, Sequence::createWithVector(actions), "Sequence");
+    return 1;
+}
+
+int spawnCreate(lua_State* L) {
+    std::vector<FiniteTimeAction*> actions = actionArguments(L, "Spawn", "#ferror in function 'create'.");
+    LuaObjects::push(L, Spawn::createWithVector(actions), "Spawn");
+    return 1;
+}
+
+// Menu:create(item, ...): a menu of the given items (none is fine).
+int menuCreate(lua_State* L) {
+    tolua_Error err;
+    if (!tolua_isusertable(L, 1, "Menu", 0, &err)) tolua_error(L, "#ferror in function 'create'.", &err);
+    std::vector<MenuItem*> items;
+    for (int i = 2; i <= lua_gettop(L); ++i) {
+        if (!tolua_isusertype(L, i, "MenuItem", 0, &err)) tolua_error(L, "#ferror in function 'create'.", &err);
+        auto* item = static_cast<MenuItem*>(tolua_tousertype(L, i, nullptr));
+        if (!item) luaL_error(L, "invalid item (argument %d) in function 'create'", i);
+        items.push_back(item);
+    }
+    Menu* menu = createAutoreleased<Menu>(items);
+    LuaObjects::push(L, menu, "Menu");
+    return 1;
+}
+
+int nodeGetChildren(lua_State* L) {
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, "Node", 0, &err) || !tolua_isnoobj(L, 2, &err)) {
+        tolua_error(L, "#ferror in function 'getChildren'.", &err);
+    }
+    auto* node = static_cast<Node*>(tolua_tousertype(L, 1, nullptr));
+    if (!node) tolua_error(L, "invalid 'self' in function 'getChildren'", nullptr);
+    Array* children = Array::createWithCapacity(node->getChildrenCount());
+    for (Node* child : node->getChildren()) children->addObject(child);
+    LuaObjects::push(L, children, "Array");
+    return 1;
+}
+
+void setClassFunction(lua_State* L, const char* className, const char* name, lua_CFunction function) {
+    luaL_getmetatable(L, className);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, name);
+        lua_pushcfunction(L, function);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+}  // namespace
+
+void LuaExtensions::open(lua_State* L) {
+    setClassFunction(L, "Sequence", "create", sequenceCreate);
+    setClassFunction(L, "Spawn", "create", spawnCreate);
+    setClassFunction(L, "Menu", "create", menuCreate);
+    setClassFunction(L, "Node", "getChildren", nodeGetChildren);
+}
+
+}  // namespace engine

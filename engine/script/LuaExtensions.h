@@ -1,0 +1,14 @@
+#pragma once
+
+struct lua_State;
+
+namespace engine {
+
+// Bindings tolua++ cannot generate from a declaration: creators taking any number of actions
+// (Sequence:create, Spawn:create, Menu:create) and Node:getChildren, which hands the children over as an Array.
+class LuaExtensions {
+public:
+    static void open(lua_State* L);
+};
+
+}  // namespace engine

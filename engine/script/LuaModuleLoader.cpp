@@ -1,0 +1,35 @@
+#include "engine/script/LuaModuleLoader.h"
+
+#include <algorithm>
+#include <lua.hpp>
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+
+namespace engine {
+
+std::string LuaModuleLoader::fileForModule(const std::string& name) {
+    std::string file = name;
+    size_t suffix = file.rfind(".lua");
+    if (suffix != std::string::npos) file.erase(suffix);
+    if (file.find('/') == std::string::npos) std::replace(file.begin(), file.end(), '.', '/');
+    return file + ".lua";
+}
+
+int LuaModuleLoader::load(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    std::string path = fileForModule(name);
+    std::optional<std::string> data = FileUtils::shared().getFileData(path, "rb");
+    if (!data) {
+        engine::log("can not get file data of %s", path.c_str());
+        lua_pushfstring(L, "\n\tno file '%s' through FileUtils", path.c_str());
+        return 1;
+    }
+    std::string chunkName = "@" + path;
+    if (luaL_loadbuffer(L, data->data(), data->size(), chunkName.c_str()) != 0) {
+        return luaL_error(L, "error loading module %s from file %s :\n\t%s", name, path.c_str(), lua_tostring(L, -1));
+    }
+    return 1;
+}
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/TouchDispatcher.h"
+#include "engine/scene/ScrollView.h"
+#include "tests/engine/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+// A 400 x 300 view at (100, 100) onto a 400 x 1000 strip.
+class ScrollViewTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        view = ScrollView::create(Size(400, 300));
+        view->setPosition(Point(100, 100));
+        view->setContentSize(Size(400, 1000));
+        scene->addChild(view);
+    }
+    TouchDispatcher* touches() { return director()->getTouchDispatcher(); }
+    Point offset() const { return view->getContentOffset(); }
+    // A drag in steps of one frame each, released at the end.
+    void drag(Point from, Point by, int steps) {
+        touches()->touchBegan(0, from);
+        for (int i = 1; i <= steps; ++i) {
+            touches()->touchMoved(0, from + by * (static_cast<float>(i) / steps));
+            frames(1);
+        }
+        touches()->touchEnded(0, from + by);
+    }
+
+    ScrollView* view = nullptr;
+};
+
+TEST_F(ScrollViewTest, PullTypeChoosesWhichEndShowsFirst) {
+    EXPECT_EQ(offset(), Point(0, -700));  // type 0: the container's top at the view's top
+    view->setContentSize(Size(400, 1200));
+    EXPECT_EQ(offset(), Point(0, -900));  // the top stays in place as the strip grows
+
+    view->setPullType(1);
+    EXPECT_EQ(offset(), Point(0, 0));  // type 1: the container's bottom at the view's bottom
+    view->setContentSize(Size(400, 1500));
+    EXPECT_EQ(offset(), Point(0, 0));
+    EXPECT_EQ(view->minContainerOffset(), Point(0, -1200));
+    EXPECT_EQ(view->maxContainerOffset(), Point(0, 0));
+
+    view->setContentSize(Size(400, 100));  // shorter than the view: sits at its pull type's end
+    EXPECT_EQ(view->minContainerOffset(), Point(0, 0));
+    view->setPullType(0);
+    EXPECT_EQ(offset(), Point(0, 200));
+    EXPECT_EQ(view->minContainerOffset(), view->maxContainerOffset());
+}
+
+TEST_F(ScrollViewTest, DragMovesTheContainerWithTheFinger) {
+    view->setDirection(ScrollViewDirection::Vertical);
+    touches()->touchBegan(0, Point(300, 200));
+    EXPECT_TRUE(view->isDragging());
+    touches()->touchMoved(0, Point(302, 204));  // under the threshold: still a tap
+    EXPECT_EQ(offset(), Point(0, -700));
+    touches()->touchMoved(0, Point(330, 300));
+    EXPECT_EQ(offset(), Point(0, -600));  // vertical only, the whole travel
+    touches()->touchMoved(0, Point(330, 350));
+    EXPECT_EQ(offset(), Point(0, -550));
+    touches()->touchesCancelled({{0, Point(330, 350)}});
+}
+
+TEST_F(ScrollViewTest, ReleaseGlidesOnAndComesToRestInsideTheBounds) {
+    view->setDirection(ScrollViewDirection::Vertical);
+    drag(Point(300, 150), Point(0, 150), 5);  // 30 units a frame upward
+    float released = offset().y;
+    EXPECT_FLOAT_EQ(released, -550);
+    frames(3);
+    EXPECT_GT(offset().y, released);  // still moving
+    EXPECT_TRUE(view->isDecelerating());
+    frames(240);
+    EXPECT_FALSE(view->isDecelerating());
+    float rest = offset().y;
+    EXPECT_GE(rest, -700);
+    EXPECT_LE(rest, 0);
+    frames(10);
+    EXPECT_EQ(offset().y, rest);
+}
+
+TEST_F(ScrollViewTest, DragPastTheEdgeBouncesBack) {
+    view->setPullType(1);  // at the bottom end already: dragging up pulls past it
+    drag(Point(300, 150), Point(0, 100), 10);
+    EXPECT_GT(offset().y, 0);
+    frames(60);
+    EXPECT_EQ(offset(), Point(0, 0));
+
+    view->setBounceable(false);
+    drag(Point(300, 150), Point(0, 100), 10);
+    EXPECT_EQ(offset(), Point(0, 0));
+}
+
+TEST_F(ScrollViewTest, TouchOutsideTheViewIsNotClaimed) {
+    touches()->touchBegan(0, Point(50, 50));
+    EXPECT_FALSE(view->isDragging());
+    touches()->touchEnded(0, Point(50, 50));
+    view->setVisible(false);
+    touches()->touchBegan(0, Point(300, 200));
+    EXPECT_FALSE(view->isDragging());
+    touches()->touchEnded(0, Point(300, 200));
+}
+
+TEST_F(ScrollViewTest, AnimatedOffsetArrivesAfterItsDuration) {
+    view->setContentOffsetInDuration(Point(0, -100), 0.5f);
+    frames(15);
+    EXPECT_GT(offset().y, -700);
+    EXPECT_LT(offset().y, -100);
+    frames(20);
+    EXPECT_EQ(offset(), Point(0, -100));
+    view->setContentOffset(Point(0, -300), false);
+    EXPECT_EQ(offset(), Point(0, -300));
+}
+
+TEST_F(ScrollViewTest, ChildrenGoIntoTheContainer) {
+    Node* child = Node::create();
+    view->addChild(child, 3, 9);
+    EXPECT_EQ(child->getParent(), view->getContainer());
+    EXPECT_EQ(view->getContainer()->getChildByTag(9), child);
+}
+
+}  // namespace

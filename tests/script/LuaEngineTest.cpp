@@ -1,0 +1,167 @@
+#include <filesystem>
+#include <fstream>
+
+#include "engine/io/FileUtils.h"
+#include "engine/script/LuaModuleLoader.h"
+#include "script/LuaFixture.h"
+
+extern "C" {
+#include <lauxlib.h>
+}
+
+namespace fs = std::filesystem;
+
+namespace {
+// A scratch folder of script files, found through FileUtils' search paths (not through package.path).
+class ScriptFiles {
+public:
+    ScriptFiles() {
+        root = fs::temp_directory_path() / ("tova-lua-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::create_directories(root);
+        engine::FileUtils::shared().addSearchPath(root.string());
+    }
+    ~ScriptFiles() {
+        engine::FileUtils::setShared(nullptr);
+        fs::remove_all(root);
+    }
+    void write(const std::string& name, const std::string& text) {
+        fs::create_directories((root / name).parent_path());
+        std::ofstream(root / name) << text;
+    }
+    fs::path root;
+    static inline int counter = 0;
+};
+}  // namespace
+
+TEST_F(LuaTest, ErrorsInsideEventsAreLoggedWithTracebackAndTheNextFrameRuns) {
+    run(R"(
+        ticks = 0
+        local function explode() error("boom in handler") end
+        Director:getInstance():getScheduler():scheduleScriptFunc(function(dt)
+            ticks = ticks + 1
+            explode()
+        end, 0, false)
+        local scene = Scene:create()
+        Director:getInstance():runWithScene(scene)
+        local node = Node:create()
+        scene:addChild(node)
+        node:runAction(CallFunc:create(function() error("boom in action") end))
+    )");
+    frames(3);
+    EXPECT_EQ(eval("ticks"), "3");
+    EXPECT_TRUE(logged("boom in handler"));
+    EXPECT_TRUE(logged("boom in action"));
+    EXPECT_TRUE(logged("stack traceback:"));
+    EXPECT_TRUE(logged("in function 'explode'") || logged("explode"));
+    EXPECT_GE(director()->getTotalFrames(), 3u);
+
+    // a failing string or a syntax error reports and returns 0, the state stays usable
+    EXPECT_EQ(lua->executeString("error('direct')"), 0);
+    EXPECT_EQ(lua->executeString("this is not lua"), 0);
+    EXPECT_EQ(lua->executeString("return 7"), 7);
+}
+
+TEST_F(LuaTest, RequireReadsDottedNamesAsFoldersThroughFileUtils) {
+    ScriptFiles files;
+    files.write("a/b.lua", "loads = (loads or 0) + 1\nreturn { name = 'a.b' }");
+    run(R"(
+        local m = require("a.b")
+        local again = require("a.b")
+        sameModule = rawequal(m, again)
+        moduleName = m.name
+    )");
+    EXPECT_EQ(eval("moduleName"), "a.b");
+    EXPECT_EQ(eval("loads"), "1");
+    EXPECT_EQ(eval("sameModule"), "true");
+}
+
+TEST_F(LuaTest, LoaderFailuresUseTheirTexts) {
+    ScriptFiles files;
+    files.write("bad.lua", "local = 1");
+    lua->executeString("require('missing.mod')");
+    EXPECT_TRUE(logged("can not get file data of missing/mod.lua"));
+    lua->executeString("require('bad')");
+    EXPECT_TRUE(logged("error loading module bad from file bad.lua :\n\t"));
+}
+
+TEST_F(LuaTest, ModuleFileNames) {
+    struct Case {
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"a.b", "a/b.lua"},
+        {"Home.lua", "Home.lua"},
+        {"game.scenes.map", "game/scenes/map.lua"},
+        {"game.lua.x.lua", "game/lua/x.lua"},
+        // a path keeps the dots of its folders
+        {"/home/me/.local/share/com.vantu.zorbi/Home.lua", "/home/me/.local/share/com.vantu.zorbi/Home.lua"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::LuaModuleLoader::fileForModule(c.name), c.file) << c.name;
+}
+
+TEST_F(LuaTest, ExecuteScriptFileRequiresItsPathOnce) {
+    ScriptFiles files;
+    files.write("dir.with.dots/Home.lua", "homeRuns = (homeRuns or 0) + 1");
+    std::string path = (files.root / "dir.with.dots/Home.lua").string();
+    lua->executeScriptFile(path);
+    lua->executeScriptFile(path);
+    EXPECT_EQ(eval("homeRuns"), "1");
+}
+
+TEST_F(LuaTest, SearchPathsAndLoadersAreAppended) {
+    std::string before = eval("package.path");
+    lua->addSearchPath("/data/dir");
+    EXPECT_EQ(eval("package.path"), before + ";/data/dir/?.lua");
+
+    int loaders = std::stoi(eval("#package.loaders"));
+    lua->addLuaLoader([](lua_State* L) -> int {
+        lua_pushstring(L, "\n\tcustom loader");
+        return 1;
+    });
+    EXPECT_EQ(eval("#package.loaders"), std::to_string(loaders + 1));
+}
+
+TEST_F(LuaTest, HandlerTableGivesIdsAndForgetsRemovedOnes) {
+    lua_State* L = lua->getLuaState();
+    luaL_dostring(L, "calls = 0; return function(a) calls = calls + a; return 5 end");
+    int id = engine::LuaEngine::registerHandler(L, -1);
+    lua_pushnumber(L, 1);
+    int other = engine::LuaEngine::registerHandler(L, -1);  // not a function
+    lua_settop(L, 0);
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(other, 0);
+
+    lua_pushnumber(L, 2);
+    EXPECT_EQ(lua->executeHandler(id, 1), 5);
+    lua->removeScriptHandler(id);
+    lua_pushnumber(L, 2);
+    EXPECT_EQ(lua->executeHandler(id, 1), 0);
+    EXPECT_EQ(eval("calls"), "2");
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+namespace {
+bool g_openerSawEngine = false;
+bool g_openerSawSupport = true;
+int recordingOpener(lua_State* L) {
+    lua_getglobal(L, "Node");
+    g_openerSawEngine = lua_istable(L, -1);
+    luaL_dostring(L, "return tolua.isnull ~= nil");
+    g_openerSawSupport = lua_toboolean(L, -1);
+    return 0;
+}
+}  // namespace
+
+TEST_F(LuaTest, StateOpensEngineBindingsThenHostModulesThenSupportAndPrint) {
+    engine::LuaEngine::destroyDefault();
+    engine::LuaEngine::addModuleOpener(recordingOpener);
+    lua = engine::LuaEngine::defaultEngine();
+    engine::ScriptEngineManager::setCurrent(lua);
+    EXPECT_TRUE(g_openerSawEngine);
+    EXPECT_FALSE(g_openerSawSupport);
+
+    run("print('hello', 1, nil, true)");
+    EXPECT_TRUE(logged("hello\t1\tnil\ttrue"));
+    EXPECT_EQ(eval("package.loaders[1] ~= nil and package.loaders[2] ~= nil"), "true");
+    EXPECT_EQ(eval("type(cjson)"), "nil");  // cjson is the host's to preload
+}
