@@ -1,0 +1,181 @@
+#include "player/Player.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/io/FileUtils.h"
+#include "engine/platform/desktop/DesktopGLView.h"
+#include "engine/platform/desktop/DesktopInput.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gles2/Gles2Renderer.h"
+#include "player/NativeEntry.h"
+
+namespace {
+constexpr char kEntryScript[] = "Home.lua";
+
+std::string absolutePath(const std::string& path) {
+    std::error_code ec;
+    std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
+    if (ec) return path;
+    if (!absolute.empty() && absolute.back() != '/') absolute += '/';
+    return absolute;
+}
+}  // namespace
+
+Player::Player(PlayerSettings settings) : m_settings(std::move(settings)) {}
+
+Player::~Player() {
+    engine::Director* director = engine::Director::shared();
+    if (director->getRenderer() == m_renderer.get()) director->setRenderer(nullptr);
+    if (engine::GLView::shared() == m_view.get()) engine::GLView::setShared(nullptr);
+}
+
+bool Player::checkAssets(std::string* error) const {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(m_settings.assets, ec)) {
+        *error = "the assets directory " + m_settings.assets + " does not exist";
+        return false;
+    }
+    // a Home.lua in the data directory replaces the packaged one
+    if (!std::filesystem::is_regular_file(m_settings.assets + kEntryScript, ec) &&
+        !std::filesystem::is_regular_file(m_settings.dataDir + kEntryScript, ec)) {
+        *error = std::string("the entry script ") + kEntryScript + " is missing from " + m_settings.assets;
+        return false;
+    }
+    return true;
+}
+
+bool Player::openView(std::string* error) {
+    engine::DesktopGLView::Options options;
+    options.width = m_settings.width;
+    options.height = m_settings.height;
+    options.scale = m_settings.scale;
+    options.headless = m_settings.headless;
+    options.title = "tova";
+    m_view = engine::DesktopGLView::create(options, error);
+    if (!m_view) return false;
+    m_renderer = std::make_unique<engine::Gles2Renderer>();
+    return true;
+}
+
+int Player::run() {
+    std::string error;
+    if (!checkAssets(&error)) {
+        std::fprintf(stderr, "tova-player: %s\n", error.c_str());
+        return 1;
+    }
+    setPlayerSettings(m_settings);
+    m_settings.exportToEnvironment();
+    if (!engine::FileUtils::createDirectories(m_settings.dataDir)) {
+        std::fprintf(stderr, "tova-player: cannot create the data directory %s\n", m_settings.dataDir.c_str());
+        return 1;
+    }
+    if (m_settings.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    // The host's file utilities start from this configuration, so the assets root carries over.
+    engine::FileUtils& files = engine::FileUtils::shared();
+    files.setAssetsRoot(absolutePath(m_settings.assets));
+    files.setWritablePath(m_settings.dataDir);
+
+    if (!openView(&error)) {
+        if (m_settings.headless) {
+            std::fprintf(stderr, "tova-player: cannot create the headless surface: %s\n", error.c_str());
+        } else {
+            std::fprintf(stderr, "tova-player: no display available (%s); run with --headless\n", error.c_str());
+        }
+        return 1;
+    }
+    engine::GLView::setShared(m_view.get());
+    engine::Director::shared()->setRenderer(m_renderer.get());
+    m_input = std::make_unique<engine::DesktopInput>();
+    m_input->setScreenshotHandler([this] {
+        char name[64];
+        std::time_t now = std::time(nullptr);
+        std::strftime(name, sizeof name, "tova-%Y%m%d-%H%M%S", std::localtime(&now));
+        saveScreenshot(std::string(name) + "-" + std::to_string(++m_screenshotCounter) + ".png");
+    });
+    m_shotTaken.assign(m_settings.screenshots.size(), false);
+
+    const engine::Size frame = m_view->getFrameSize();
+    tova_renderer_native_init(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    loop();
+    tova_host_shutdown();
+    engine::Director::shared()->setRenderer(nullptr);
+    return 0;
+}
+
+void Player::loop() {
+    engine::Director* director = engine::Director::shared();
+    const std::optional<double> limit = m_settings.runSeconds();
+    double now = 0;
+    if (m_settings.headless) {
+        // Fixed steps: frame n is drawn at exactly n intervals, whatever the machine's speed.
+        while (!director->isEnded() && (!limit || now < *limit - 1e-9)) {
+            if (!m_input->poll()) break;
+            double step = director->getAnimationInterval();
+            director->advance(step);
+            now += step;
+            takeDueScreenshots(now, false);
+        }
+    } else {
+        auto start = std::chrono::steady_clock::now();
+        auto next = start;
+        while (!director->isEnded() && m_input->poll()) {
+            director->mainLoop();
+            now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            takeDueScreenshots(now, false);
+            updateTitle(now);
+            if (limit && now >= *limit) break;
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(director->getAnimationInterval()));
+            auto current = std::chrono::steady_clock::now();
+            if (next > current) {
+                std::this_thread::sleep_until(next);
+            } else {
+                next = current;  // fell behind: do not try to catch up in a burst
+            }
+        }
+    }
+    takeDueScreenshots(now, true);
+}
+
+void Player::takeDueScreenshots(double now, bool final) {
+    for (size_t i = 0; i < m_settings.screenshots.size(); ++i) {
+        if (m_shotTaken[i]) continue;
+        const auto& shot = m_settings.screenshots[i];
+        bool due = shot.seconds ? now >= *shot.seconds - 1e-9 : final;
+        if (!due && !final) continue;
+        if (final && shot.seconds && now < *shot.seconds - 1e-9) {
+            engine::log("tova-player: the run ended at %.2f s, before %.2f s; %s shows the last frame", now,
+                        *shot.seconds, shot.path.c_str());
+        }
+        m_shotTaken[i] = true;
+        saveScreenshot(shot.path);
+    }
+}
+
+bool Player::saveScreenshot(const std::string& path) {
+    if (m_view->saveScreenshot(path)) {
+        engine::log("tova-player: screenshot %s", path.c_str());
+        return true;
+    }
+    engine::log("tova-player: cannot write the screenshot %s", path.c_str());
+    return false;
+}
+
+void Player::updateTitle(double now) {
+    if (now - m_lastTitleUpdate < 0.5) return;
+    m_lastTitleUpdate = now;
+    char title[64];
+    std::snprintf(title, sizeof title, "tova - %.1f fps", engine::Director::shared()->getFrameRate());
+    m_view->setTitle(title);
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "player/PlayerSettings.h"
+
+namespace engine {
+class DesktopGLView;
+class DesktopInput;
+class Renderer;
+}  // namespace engine
+
+// The desktop stand-in for the phone: opens the window (or the headless surface), hands it to the host through
+// the renderer's native init and runs frames until the game ends, the window closes or the time is up. Headless
+// runs step the clock by exactly one animation interval a frame, so screenshots taken at a time are the same on
+// every run.
+class Player {
+public:
+    explicit Player(PlayerSettings settings);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // The process's exit status: 0 after a normal run, 1 when the player cannot start.
+    int run();
+
+private:
+    bool checkAssets(std::string* error) const;
+    bool openView(std::string* error);
+    void loop();
+    void takeDueScreenshots(double now, bool final);
+    bool saveScreenshot(const std::string& path);
+    void updateTitle(double now);
+
+    PlayerSettings m_settings;
+    std::unique_ptr<engine::DesktopGLView> m_view;
+    std::unique_ptr<engine::Renderer> m_renderer;
+    std::unique_ptr<engine::DesktopInput> m_input;
+    std::vector<bool> m_shotTaken;
+    double m_lastTitleUpdate = -1;
+    int m_screenshotCounter = 0;
+};

@@ -1,0 +1,148 @@
+#include "player/PlayerSettings.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace {
+std::string withTrailingSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+std::string defaultDataDir(const std::function<const char*(const char*)>& getenv) {
+    std::string base;
+    if (const char* dataHome = getenv("XDG_DATA_HOME"); dataHome && *dataHome) {
+        base = withTrailingSlash(dataHome);
+    } else if (const char* home = getenv("HOME"); home && *home) {
+        base = withTrailingSlash(home) + ".local/share/";
+    } else {
+        base = "./";
+    }
+    return base + "com.vantu.zorbi/";
+}
+
+template <class T>
+bool parseNumber(const std::string& text, T& value) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+PlayerSettings s_settings;
+}  // namespace
+
+const char kPlayerUsage[] =
+    "usage: tova-player [--assets DIR] [--data-dir DIR] [--server URL] [--resources URL]\n"
+    "                   [--size 640x960|640x1136|WxH] [--scale F] [--headless] [--seconds S]\n"
+    "                   [--screenshot FILE[@SECONDS]]...\n";
+
+std::optional<double> PlayerSettings::runSeconds() const {
+    if (seconds) return seconds;
+    if (headless) return 5.0;
+    return std::nullopt;
+}
+
+void PlayerSettings::exportToEnvironment() const {
+    setenv("TOVA_ASSETS", assets.c_str(), 1);
+    setenv("TOVA_DATA_DIR", dataDir.c_str(), 1);
+    setenv("TOVA_SERVER", server.c_str(), 1);
+    setenv("TOVA_RESOURCES", resources.c_str(), 1);
+}
+
+std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>& args,
+                                                  const std::function<const char*(const char*)>& getenv,
+                                                  std::string* error) {
+    PlayerSettings settings;
+    auto fail = [&](const std::string& why) -> std::optional<PlayerSettings> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    if (const char* v = getenv("TOVA_DATA_DIR"); v && *v) settings.dataDir = v;
+    if (const char* v = getenv("TOVA_SERVER"); v && *v) settings.server = v;
+    if (const char* v = getenv("TOVA_RESOURCES"); v && *v) settings.resources = v;
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--headless") {
+            settings.headless = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            settings.help = true;
+            continue;
+        }
+        // every other option takes a value, either as --name=value or as the next argument
+        std::string name = arg, value;
+        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        } else if (arg.rfind("--", 0) == 0 && i + 1 < args.size()) {
+            value = args[++i];
+        } else if (arg.rfind("--", 0) == 0) {
+            return fail("option " + arg + " needs a value");
+        } else {
+            return fail("unexpected argument: " + arg);
+        }
+
+        if (name == "--assets") {
+            if (value.empty()) return fail("--assets needs a directory");
+            settings.assets = value;
+        } else if (name == "--data-dir") {
+            if (value.empty()) return fail("--data-dir needs a directory");
+            settings.dataDir = value;
+        } else if (name == "--server") {
+            settings.server = value;
+        } else if (name == "--resources") {
+            settings.resources = value;
+        } else if (name == "--size") {
+            if (!parseSize(value, settings.width, settings.height)) return fail("bad --size (want WxH): " + value);
+        } else if (name == "--scale") {
+            float scale = 0;
+            if (!parseNumber(value, scale) || !(scale > 0) || scale > 8) return fail("bad --scale: " + value);
+            settings.scale = scale;
+        } else if (name == "--seconds") {
+            double seconds = 0;
+            if (!parseNumber(value, seconds) || !(seconds >= 0)) return fail("bad --seconds: " + value);
+            settings.seconds = seconds;
+        } else if (name == "--screenshot") {
+            PlayerSettings::Screenshot shot;
+            size_t at = value.rfind('@');
+            shot.path = value.substr(0, at);
+            if (at != std::string::npos) {
+                double seconds = 0;
+                if (!parseNumber(value.substr(at + 1), seconds) || !(seconds >= 0)) {
+                    return fail("bad --screenshot time: " + value);
+                }
+                shot.seconds = seconds;
+            }
+            if (shot.path.empty()) return fail("--screenshot needs a file name");
+            settings.screenshots.push_back(shot);
+        } else {
+            return fail("unknown option: " + name);
+        }
+    }
+    if (settings.dataDir.empty()) settings.dataDir = defaultDataDir(getenv);
+    settings.dataDir = withTrailingSlash(settings.dataDir);
+    settings.assets = withTrailingSlash(settings.assets);
+    return settings;
+}
+
+const PlayerSettings& playerSettings() {
+    return s_settings;
+}
+
+void setPlayerSettings(const PlayerSettings& settings) {
+    s_settings = settings;
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the desktop player was asked to do, from its command line and environment.
+struct PlayerSettings {
+    struct Screenshot {
+        std::string path;
+        std::optional<double> seconds;  // none: when the run ends
+    };
+
+    std::string assets = "game/";
+    std::string dataDir;  // always ends with "/"
+    std::string server = "http://127.0.0.1:8080/tova/";
+    std::string resources = "http://127.0.0.1:8080/";
+    int width = 640, height = 960;
+    float scale = 1;
+    bool headless = false;
+    std::optional<double> seconds;  // none: until the window closes (headless: 5)
+    std::vector<Screenshot> screenshots;
+    bool help = false;
+
+    // How long to run: --seconds, else 5 headless, else none.
+    std::optional<double> runSeconds() const;
+    // The environment the host reads its settings from: TOVA_DATA_DIR, TOVA_SERVER, TOVA_RESOURCES and
+    // TOVA_ASSETS, overwritten with the values here.
+    void exportToEnvironment() const;
+};
+
+// Parses the player's arguments (argv[0] excluded). getenv is how the environment is read (tests pass their own).
+// On failure returns none and sets error to a one-line reason.
+std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>& args,
+                                                  const std::function<const char*(const char*)>& getenv,
+                                                  std::string* error);
+
+// The settings of this run, as parsed by the player's main (defaults before that).
+const PlayerSettings& playerSettings();
+void setPlayerSettings(const PlayerSettings& settings);
+
+extern const char kPlayerUsage[];

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "player/PlayerSettings.h"
+
+namespace {
+struct Env {
+    std::map<std::string, std::string> values;
+    std::function<const char*(const char*)> getter() const {
+        return [this](const char* name) -> const char* {
+            auto it = values.find(name);
+            return it == values.end() ? nullptr : it->second.c_str();
+        };
+    }
+};
+
+std::optional<PlayerSettings> parse(const std::vector<std::string>& args, const Env& env = Env{{{"HOME", "/h"}}},
+                                    std::string* error = nullptr) {
+    return parsePlayerSettings(args, env.getter(), error);
+}
+
+TEST(PlayerSettingsTest, DefaultsFollowTheEnvironment) {
+    auto plain = parse({});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->assets, "game/");
+    EXPECT_EQ(plain->dataDir, "/h/.local/share/com.vantu.zorbi/");
+    EXPECT_EQ(plain->server, "http://127.0.0.1:8080/tova/");
+    EXPECT_EQ(plain->resources, "http://127.0.0.1:8080/");
+    EXPECT_EQ(plain->width, 640);
+    EXPECT_EQ(plain->height, 960);
+    EXPECT_FALSE(plain->runSeconds());
+
+    auto xdg = parse({}, Env{{{"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}}});
+    EXPECT_EQ(xdg->dataDir, "/x/com.vantu.zorbi/");
+
+    Env env{{{"TOVA_DATA_DIR", "/d"}, {"TOVA_SERVER", "http://s/"}, {"TOVA_RESOURCES", "http://r/"}}};
+    auto fromEnv = parse({}, env);
+    EXPECT_EQ(fromEnv->dataDir, "/d/");  // always ends with a slash
+    EXPECT_EQ(fromEnv->server, "http://s/");
+    EXPECT_EQ(fromEnv->resources, "http://r/");
+    auto flagsWin = parse({"--data-dir", "/flag", "--server=http://f/"}, env);
+    EXPECT_EQ(flagsWin->dataDir, "/flag/");
+    EXPECT_EQ(flagsWin->server, "http://f/");
+}
+
+TEST(PlayerSettingsTest, ParsesEveryOption) {
+    auto s = parse({"--assets", "a", "--size", "640x1136", "--scale", "0.5", "--headless", "--seconds", "2.5",
+                    "--screenshot", "one.png@1.25", "--screenshot=two.png", "--resources", "http://r/"});
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->assets, "a/");
+    EXPECT_EQ(s->width, 640);
+    EXPECT_EQ(s->height, 1136);
+    EXPECT_FLOAT_EQ(s->scale, 0.5f);
+    EXPECT_TRUE(s->headless);
+    EXPECT_DOUBLE_EQ(*s->runSeconds(), 2.5);
+    ASSERT_EQ(s->screenshots.size(), 2u);
+    EXPECT_EQ(s->screenshots[0].path, "one.png");
+    EXPECT_DOUBLE_EQ(*s->screenshots[0].seconds, 1.25);
+    EXPECT_EQ(s->screenshots[1].path, "two.png");
+    EXPECT_FALSE(s->screenshots[1].seconds);
+    EXPECT_EQ(s->resources, "http://r/");
+
+    EXPECT_DOUBLE_EQ(*parse({"--headless"})->runSeconds(), 5.0);  // headless runs stop by themselves
+}
+
+TEST(PlayerSettingsTest, RefusesBadArguments) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--size", "640"},
+        {"--size", "0x960"},
+        {"--size", "axb"},
+        {"--scale", "0"},
+        {"--scale", "x"},
+        {"--seconds", "-1"},
+        {"--screenshot", "@3"},
+        {"--screenshot", "a.png@"},
+        {"--screenshot", "a@x"},
+        {"--frobnicate", "1"},
+        {"stray"},
+        {"--assets"},
+        {"--assets="},
+        {"--seconds", "1 extra"},
+    };
+    for (const auto& args : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(args, Env{}, &error)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
+
+}  // namespace
