@@ -63,7 +63,12 @@ bool Player::openView(std::string* error) {
     options.title = "tova";
     m_view = engine::DesktopGLView::create(options, error);
     if (!m_view) return false;
-    m_renderer = std::make_unique<engine::Gles2Renderer>();
+    m_renderer = engine::Gles2Renderer::create(error);
+    if (!m_renderer) {
+        *error = "no OpenGL ES 2 renderer: " + *error;
+        m_view.reset();
+        return false;
+    }
     return true;
 }
 
