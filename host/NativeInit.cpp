@@ -5,6 +5,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/ScriptEngine.h"
 #include "host/AppHost.h"
@@ -15,8 +17,11 @@ std::unique_ptr<AppHost>& hostSlot() {
     return host;
 }
 
-// A re-created GL context has lost every GL object; the engine rebuilds them from what it kept on the CPU side.
+// A re-created GL context has lost every GL object: the renderer makes its shaders and buffers again and the
+// textures are decoded afresh, then the game hears that it was away.
 void restoreGLState() {
+    if (engine::Renderer* renderer = engine::Director::shared()->getRenderer()) renderer->contextRestored();
+    engine::TextureCache::shared()->reloadAllTextures();
     engine::NotificationCenter::shared()->postNotification("event_come_to_background");
 }
 }  // namespace
