@@ -63,6 +63,14 @@ bool Player::openView(std::string* error) {
     options.title = "tova";
     m_view = engine::DesktopGLView::create(options, error);
     if (!m_view) return false;
+    // With no display SDL falls back to its offscreen driver; a windowed run must not pass for one.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    if (!m_settings.headless && (name == "offscreen" || name == "dummy")) {
+        *error = "SDL found no display and chose its " + name + " driver";
+        m_view.reset();
+        return false;
+    }
     m_renderer = engine::Gles2Renderer::create(error);
     if (!m_renderer) {
         *error = "no OpenGL ES 2 renderer: " + *error;

@@ -32,7 +32,7 @@ public:
         m_text.clear();
         m_collecting = true;
         if (element == "true" || element == "false") {
-            if (!m_key.empty()) values[m_key] = element == "true" ? "1" : "0";
+            if (!m_key.empty()) values[m_key] = std::string(1, element == "true" ? '1' : '0');
             m_key.clear();
             m_collecting = false;
         }
@@ -122,9 +122,8 @@ bool ParticleSystem::initWithDictionary(const std::map<std::string, std::string>
         if (it == d.end() || it->second.empty()) return fallback;
         return std::strtof(it->second.c_str(), nullptr);
     };
-    auto color = [&](const std::string& prefix) {
-        return Color4F{number((prefix + "Red").c_str()), number((prefix + "Green").c_str()),
-                       number((prefix + "Blue").c_str()), number((prefix + "Alpha").c_str())};
+    auto color = [&](const char* red, const char* green, const char* blue, const char* alpha) {
+        return Color4F{number(red), number(green), number(blue), number(alpha)};
     };
     Config c;
     c.totalParticles = static_cast<unsigned>(std::max(0.0f, number("maxParticles")));
@@ -136,10 +135,12 @@ bool ParticleSystem::initWithDictionary(const std::map<std::string, std::string>
     c.angleVar = number("angleVariance");
     c.blend.src = static_cast<uint32_t>(number("blendFuncSource", BlendFunc::kOne));
     c.blend.dst = static_cast<uint32_t>(number("blendFuncDestination", BlendFunc::kOneMinusSrcAlpha));
-    c.startColor = color("startColor");
-    c.startColorVar = color("startColorVariance");
-    c.endColor = color("finishColor");
-    c.endColorVar = color("finishColorVariance");
+    c.startColor = color("startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha");
+    c.startColorVar =
+        color("startColorVarianceRed", "startColorVarianceGreen", "startColorVarianceBlue", "startColorVarianceAlpha");
+    c.endColor = color("finishColorRed", "finishColorGreen", "finishColorBlue", "finishColorAlpha");
+    c.endColorVar = color("finishColorVarianceRed", "finishColorVarianceGreen", "finishColorVarianceBlue",
+                          "finishColorVarianceAlpha");
     c.startSize = number("startParticleSize");
     c.startSizeVar = number("startParticleSizeVariance");
     c.endSize = number("finishParticleSize", kSizeEqualToStart);

@@ -300,11 +300,9 @@ void ScrollView::relocateContainer(bool animated) {
 void ScrollView::visit(Renderer* renderer) {
     if (!m_visible) return;
     bool clip = m_clippingToBounds && renderer;
-    if (clip) {
-    }  // CLIP1
+    if (clip) renderer->pushClip(getViewRect());
     Layer::visit(renderer);
-    if (clip) {
-    }  // CLIP2
+    if (clip) renderer->popClip();
 }
 
 }  // namespace engine

@@ -160,8 +160,9 @@ void Sprite::updateQuadGeometry() {
 
 void Sprite::updateQuadColor() {
     unsigned a = m_opacity;
-    Color4B c(static_cast<uint8_t>(m_color.r * a / 255), static_cast<uint8_t>(m_color.g * a / 255),
-              static_cast<uint8_t>(m_color.b * a / 255), static_cast<uint8_t>(a));
+    Color3B color = displayedColor();
+    Color4B c(static_cast<uint8_t>(color.r * a / 255), static_cast<uint8_t>(color.g * a / 255),
+              static_cast<uint8_t>(color.b * a / 255), static_cast<uint8_t>(a));
     m_quad.bl.color = m_quad.br.color = m_quad.tl.color = m_quad.tr.color = c;
 }
 

@@ -64,6 +64,8 @@ public:
 protected:
     void updateQuadGeometry();
     void updateQuadColor();
+    // The colour the quad shows (a text field shows its placeholder in another colour).
+    virtual Color3B displayedColor() const { return m_color; }
 
     Ref<Texture2D> m_texture;
     Rect m_rect;

@@ -1,5 +1,7 @@
 #include "engine/script/LuaExtensions.h"
 
+#include <lua.hpp>
+
 #include <vector>
 
 #include "engine/action/CompositeActions.h"
@@ -72,6 +74,49 @@ int nodeGetChildren(lua_State* L) {
     return 1;
 }
 
+// The key under which a field's value keeps its owner; a light userdata so scripts cannot reach it by name.
+const char kOwnerKey = 0;
+
+// Wraps a generated field getter (upvalue 1) of a struct field that is itself a struct (Rect.origin): tolua
+// hands out a pointer into the owner, so the value keeps the owner alive through its peer table.
+int ownedFieldGetter(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 1);
+    if (!lua_isuserdata(L, -1) || lua_islightuserdata(L, -1)) return 1;
+    lua_getfenv(L, -1);
+    if (!lua_istable(L, -1) || lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {  // no peer yet
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfenv(L, -3);
+    }
+    lua_pushlightuserdata(L, const_cast<char*>(&kOwnerKey));
+    lua_pushvalue(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    return 1;
+}
+
+void keepOwnerOfField(lua_State* L, const char* className, const char* field) {
+    luaL_getmetatable(L, className);
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, ".get");
+        if (lua_istable(L, -1)) {
+            lua_getfield(L, -1, field);
+            if (lua_isfunction(L, -1)) {
+                lua_pushcclosure(L, ownedFieldGetter, 1);
+                lua_setfield(L, -2, field);
+            } else {
+                lua_pop(L, 1);
+            }
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
 void setClassFunction(lua_State* L, const char* className, const char* name, lua_CFunction function) {
     luaL_getmetatable(L, className);
     if (lua_istable(L, -1)) {
@@ -88,6 +133,11 @@ void LuaExtensions::open(lua_State* L) {
     setClassFunction(L, "Spawn", "create", spawnCreate);
     setClassFunction(L, "Menu", "create", menuCreate);
     setClassFunction(L, "Node", "getChildren", nodeGetChildren);
+    keepOwnerOfField(L, "Rect", "origin");
+    keepOwnerOfField(L, "Rect", "size");
+    keepOwnerOfField(L, "BezierConfig", "controlPoint1");
+    keepOwnerOfField(L, "BezierConfig", "controlPoint2");
+    keepOwnerOfField(L, "BezierConfig", "endPosition");
 }
 
 }  // namespace engine

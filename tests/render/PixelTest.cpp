@@ -6,6 +6,10 @@
 #include "engine/platform/desktop/DesktopGLView.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/gles2/Gles2Renderer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -103,4 +107,98 @@ TEST_F(PixelTest, SpriteAndTintedSprite) {
     expectNear(at(35, 150), Color4B(0, 0, 255, 255));
     expectNear(at(65, 150), Color4B(255, 0, 0, 255));
     EXPECT_EQ(renderer->getDrawCalls(), 3u);
+}
+
+TEST_F(PixelTest, LabelsInTheirColour) {
+    Label* latin = Label::create("MMMM", "DejaVu Sans", 40);
+    latin->setPosition(100, 140);
+    Label* chinese = Label::create("中文", "", 40);  // the default CJK font
+    chinese->setPosition(100, 60);
+    for (Label* label : {latin, chinese}) {
+        label->setColor(Color3B(255, 255, 0));
+        scene->addChild(label);
+    }
+    render();
+    int lit[2] = {0, 0}, stray = 0, wrongColour = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            Color4B c = at(x, y);
+            Point p(x + 0.5f, y + 0.5f);
+            int inside = latin->boundingBox().containsPoint(p) ? 0 : chinese->boundingBox().containsPoint(p) ? 1 : -1;
+            if (c.b > 30) ++wrongColour;  // yellow glyphs only
+            if (inside >= 0 && c.r > 200 && c.g > 200) ++lit[inside];
+            if (inside < 0 && (c.r > 10 || c.g > 10)) ++stray;
+        }
+    EXPECT_GT(lit[0], 300);
+    EXPECT_GT(lit[1], 300);
+    EXPECT_EQ(stray, 0);
+    EXPECT_EQ(wrongColour, 0);
+}
+
+TEST_F(PixelTest, HalfFullProgressBarOverDimmedBackground) {
+    writePng(assets / "bar.png", 100, 20, Color4B(0, 255, 0, 255));
+    scene->addChild(LayerColor::create(Color4B(255, 255, 255, 128)));  // half-transparent white over black
+    ProgressTimer* bar = ProgressTimer::create(Sprite::create("bar.png"));
+    bar->setMidpoint(Point(0, 0));
+    bar->setBarChangeRate(Point(1, 0));
+    bar->setPercentage(50);
+    bar->setPosition(100, 100);  // covers 50..150 × 90..110
+    scene->addChild(bar);
+    render();
+    expectNear(at(55, 100), Color4B(0, 255, 0, 255));
+    expectNear(at(95, 100), Color4B(0, 255, 0, 255));
+    expectNear(at(105, 100), Color4B(128, 128, 128, 255));
+    expectNear(at(145, 100), Color4B(128, 128, 128, 255));
+}
+
+TEST_F(PixelTest, RenderTextureStampsAndSavesPng) {
+    writePng(assets / "red.png", 20, 10, Color4B(255, 0, 0, 255));
+    RenderTexture* rt = RenderTexture::create(60, 40);
+    ASSERT_NE(rt, nullptr);
+    Sprite* stamp = Sprite::create("red.png");
+    stamp->setAnchorPoint(Point(0, 0));
+    ASSERT_TRUE(rt->beginWithClear(0, 0, 1, 1));
+    stamp->setPosition(0, 0);  // bottom-left corner of the picture
+    rt->visitInto(stamp);
+    rt->end();
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(rt->readPixels(rgba));
+    auto pixel = [&](int x, int yFromTop) {
+        return Color4B(rgba[(yFromTop * 60 + x) * 4], rgba[(yFromTop * 60 + x) * 4 + 1],
+                       rgba[(yFromTop * 60 + x) * 4 + 2], 255);
+    };
+    expectNear(pixel(5, 35), Color4B(255, 0, 0, 255));  // the stamp sits at the bottom
+    expectNear(pixel(5, 5), Color4B(0, 0, 255, 255));
+    EXPECT_TRUE(rt->saveToFile(std::filesystem::current_path() / "RenderTexture_content.png"));
+
+    rt->setPosition(100, 100);  // shown centred: covers 70..130 × 80..120, the stamp at 70..90 × 80..90
+    scene->addChild(rt);
+    render();
+    expectNear(at(75, 85), Color4B(255, 0, 0, 255));
+    expectNear(at(75, 110), Color4B(0, 0, 255, 255));
+    expectNear(at(125, 85), Color4B(0, 0, 255, 255));
+}
+
+TEST_F(PixelTest, ClipCutsDrawingAndContextLossRebuildsEverything) {
+    writePng(assets / "white.png", 100, 100, Color4B(255, 255, 255, 255));
+    Sprite* sprite = Sprite::create("white.png");
+    sprite->setPosition(100, 100);  // 50..150
+    scene->addChild(sprite);
+    render();
+    expectNear(at(60, 60), Color4B(255, 255, 255, 255));
+
+    renderer->contextLost();
+    ASSERT_TRUE(renderer->contextRestored());
+    render();
+    expectNear(at(60, 60), Color4B(255, 255, 255, 255));
+    expectNear(at(40, 60), Color4B(0, 0, 0, 255));
+
+    renderer->beginFrame(FrameInfo{view->getFrameSize(), Size(200, 200), view->getViewPortRect()});
+    renderer->pushClip(Rect(100, 100, 100, 100));
+    sprite->visit(renderer);
+    renderer->popClip();
+    renderer->endFrame();
+    ASSERT_TRUE(renderer->readFramePixels(pixels, width, height));
+    expectNear(at(120, 120), Color4B(255, 255, 255, 255));
+    expectNear(at(60, 60), Color4B(0, 0, 0, 255));
 }

@@ -3,6 +3,7 @@
 #include "engine/core/TouchDispatcher.h"
 #include "engine/scene/ScrollView.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/scene/RecordingRenderer.h"
 
 using namespace engine;
 
@@ -119,6 +120,26 @@ TEST_F(ScrollViewTest, ChildrenGoIntoTheContainer) {
     view->addChild(child, 3, 9);
     EXPECT_EQ(child->getParent(), view->getContainer());
     EXPECT_EQ(view->getContainer()->getChildByTag(9), child);
+}
+
+TEST_F(ScrollViewTest, DrawsItsContentClippedToTheView) {
+    // A node that notes how many clip rectangles are pushed while it draws.
+    struct ClipProbe : Node {
+        void draw(Renderer* renderer) override { depth = renderer->clipDepth(); }
+        size_t depth = 99;
+    };
+    auto* probe = new ClipProbe();
+    probe->autorelease();
+    view->addChild(probe);
+    RecordingRenderer renderer;
+    director()->setRenderer(&renderer);
+    frames(1);
+    EXPECT_EQ(probe->depth, 1u);
+    EXPECT_EQ(view->getViewRect(), Rect(100, 100, 400, 300));
+    view->setClippingToBounds(false);
+    frames(1);
+    EXPECT_EQ(probe->depth, 0u);
+    director()->setRenderer(nullptr);
 }
 
 }  // namespace

@@ -176,3 +176,16 @@ TEST_F(LuaTest, ServicesAnswerFromScript) {
     EXPECT_EQ(eval("ticks"), "1");
     run("NotificationCenter:shared():unregisterScriptObserver(nil, 'ping')");
 }
+
+TEST_F(LuaTest, AStructFieldKeepsItsOwnerAlive) {
+    run(R"(
+        local origin = Rect(1, 2, 3, 4).origin
+        local size = Node:create():boundingBox().size
+        collectgarbage(); collectgarbage()
+        for i = 1, 1000 do local p = Rect(9, 9, 9, 9) end  -- reuse freed memory
+        originX, sizeWidth = origin.x, size.width
+        origin.y = 7
+    )");
+    EXPECT_EQ(eval("originX"), "1");
+    EXPECT_EQ(eval("sizeWidth"), "0");
+}

@@ -16,7 +16,11 @@ std::unique_ptr<DesktopGLView> DesktopGLView::create(const Options& options, std
     };
     // GLX cannot give a GLES2 context on X11; EGL can.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // headless wins over an SDL_VIDEODRIVER in the environment; a windowed view takes the usual choice
+    if (options.headless)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
 
     std::unique_ptr<DesktopGLView> view(new DesktopGLView());

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -13,6 +14,9 @@ struct Gles2Renderer::State {
     uint32_t generation = 1;
     bool alive = true;  // false once the renderer is gone: handles then leak nothing and call no GL
     GLuint program = 0, vbo = 0, white = 0;
+    size_t vboSize = 0, vboUsed = 0;  // vboSize is a multiple of sizeof(Vertex)
+    bool programBound = false, attributesSet = false;
+    Size projectionSize;
     GLint projection = -1, sampler = -1;
     GLint currentFbo = 0;
     Rect viewport;
@@ -22,6 +26,8 @@ struct Gles2Renderer::State {
 };
 
 namespace {
+
+constexpr size_t kVertexBufferBytes = sizeof(Vertex) * 6 * 32768;
 
 const char* kVertexShader = R"(
 attribute vec2 a_position;
@@ -137,6 +143,9 @@ bool Gles2Renderer::createObjects(std::string* error) {
     s.projection = glGetUniformLocation(s.program, "u_projection");
     s.sampler = glGetUniformLocation(s.program, "u_texture");
     glGenBuffers(1, &s.vbo);
+    s.vboSize = s.vboUsed = 0;
+    s.programBound = s.attributesSet = false;
+    s.projectionSize = Size();
     glGenTextures(1, &s.white);
     glBindTexture(GL_TEXTURE_2D, s.white);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -212,11 +221,13 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
     setFilter(handle, texture->isLinearFiltered());
     if (pixels.empty()) {  // a new render target starts transparent
         GLuint fbo = framebufferFor(texture);
+        GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);  // a clip may be active for the current target
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         glBindFramebuffer(GL_FRAMEBUFFER, s.currentFbo);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
         glBindTexture(GL_TEXTURE_2D, handle->name);
     }
     return handle->name;
@@ -275,27 +286,42 @@ void Gles2Renderer::setScissor(const Rect* pixels) {
 void Gles2Renderer::drawBatch(const Vertex* vertices, size_t count, Texture2D* texture, const BlendFunc& blend) {
     State& s = *m_state;
     if (!s.program || s.designSize.width <= 0 || s.designSize.height <= 0) return;
-    glUseProgram(s.program);
-    glActiveTexture(GL_TEXTURE0);
     if (texture == s.boundTarget && texture) return;  // a target cannot sample itself
+    if (!s.programBound) {
+        glUseProgram(s.program);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1i(s.sampler, 0);
+        s.programBound = true;
+    }
     textureName(texture);
-    glUniform1i(s.sampler, 0);
-    // design units to clip space: x * 2/w - 1
-    glUniform4f(s.projection, 2.0f / s.designSize.width, 2.0f / s.designSize.height, -1.0f, -1.0f);
+    if (s.projectionSize != s.designSize) {  // design units to clip space: x * 2/w - 1
+        glUniform4f(s.projection, 2.0f / s.designSize.width, 2.0f / s.designSize.height, -1.0f, -1.0f);
+        s.projectionSize = s.designSize;
+    }
     if (blend != s.blend) {
         glBlendFunc(blend.src, blend.dst);
         s.blend = blend;
     }
+    // Batches go one after another into one large buffer, which is orphaned only when full: a small batch then
+    // costs a sub-upload, not a buffer, and the attribute set-up is made once per buffer.
+    size_t bytes = count * sizeof(Vertex);
     glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, color)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+    if (s.vboUsed + bytes > s.vboSize || !s.attributesSet) {
+        s.vboSize = std::max(kVertexBufferBytes, bytes);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vboSize), nullptr, GL_STREAM_DRAW);
+        s.vboUsed = 0;
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+        s.attributesSet = true;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(s.vboUsed), static_cast<GLsizeiptr>(bytes), vertices);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(s.vboUsed / sizeof(Vertex)), static_cast<GLsizei>(count));
+    s.vboUsed += bytes;
 }
 
 bool Gles2Renderer::readTargetPixels(Texture2D* target, std::vector<uint8_t>& rgba) {

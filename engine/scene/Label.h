@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+
+#include "engine/render/TextRenderer.h"
+#include "engine/scene/Sprite.h"
+
+namespace engine {
+
+// A TrueType label: a sprite whose texture is its text, rendered again on every change. The content size is the
+// rendered block's: as wide as the widest line (or the given width, where lines wrap), as tall as its lines (or
+// the given height). The font name is resolved as TextRenderer says; UTF-8 text, Chinese included.
+class Label : public Sprite {
+public:
+    static Label* create(const std::string& text, const std::string& fontName, float fontSize);
+    static Label* create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                         TextHAlignment hAlignment, TextVAlignment vAlignment = TextVAlignment::Top);
+    bool init() override;
+    bool init(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+              TextHAlignment hAlignment, TextVAlignment vAlignment);
+
+    virtual void setString(const std::string& text);
+    virtual const std::string& getString() const { return m_text; }
+    void setFontName(const std::string& fontName);
+    const std::string& getFontName() const { return m_fontName; }
+    void setFontSize(float fontSize);
+    float getFontSize() const { return m_fontSize; }
+    // Zero width: one line per paragraph; zero height: as tall as the text.
+    void setDimensions(const Size& dimensions);
+    const Size& getDimensions() const { return m_dimensions; }
+    void setHorizontalAlignment(TextHAlignment alignment);
+    TextHAlignment getHorizontalAlignment() const { return m_hAlignment; }
+    void setVerticalAlignment(TextVAlignment alignment);
+    TextVAlignment getVerticalAlignment() const { return m_vAlignment; }
+    // Lines of the last rendering.
+    unsigned getLineCount() const { return m_lineCount; }
+
+protected:
+    // What is drawn: the text (a text field draws its placeholder while empty).
+    virtual const std::string& displayedText() const { return m_text; }
+    void updateTexture();
+
+    std::string m_text;
+    std::string m_fontName;
+    float m_fontSize = 12;
+    Size m_dimensions;
+    TextHAlignment m_hAlignment = TextHAlignment::Center;
+    TextVAlignment m_vAlignment = TextVAlignment::Top;
+    unsigned m_lineCount = 0;
+    bool m_ready = false;  // false until init has all settings, so set-up renders once
+};
+
+}  // namespace engine

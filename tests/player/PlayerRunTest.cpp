@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct PlayerExit {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the player with the given arguments (and environment prefix), capturing what it prints.
+PlayerExit runPlayer(const std::string& args, const std::string& env = "") {
+    std::string command = env + " " TOVA_PLAYER_PATH " " + args + " 2>&1";
+    PlayerExit result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// Width and height from a PNG's header, or (0, 0).
+std::pair<int, int> pngSize(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {0, 0};
+    if (header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return {0, 0};
+    auto be = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    return {be(16), be(20)};
+}
+
+class PlayerRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               (std::string("tova-player-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "assets");
+        std::ofstream(root / "assets" / "Home.lua") << "-- nothing to do\n";
+    }
+    void TearDown() override { fs::remove_all(root); }
+    std::string dirs() const {
+        return "--assets " + (root / "assets").string() + " --data-dir " + (root / "data").string();
+    }
+    fs::path root;
+};
+
+TEST_F(PlayerRunTest, RefusesToStartWithoutAssetsEntryScriptOrDisplay) {
+    PlayerExit noAssets = runPlayer("--headless --assets " + (root / "nowhere").string());
+    EXPECT_EQ(noAssets.status, 1);
+    EXPECT_NE(noAssets.output.find("assets directory"), std::string::npos) << noAssets.output;
+
+    fs::remove(root / "assets" / "Home.lua");
+    PlayerExit noEntry = runPlayer("--headless " + dirs());
+    EXPECT_EQ(noEntry.status, 1);
+    EXPECT_NE(noEntry.output.find("Home.lua"), std::string::npos) << noEntry.output;
+
+    std::ofstream(root / "assets" / "Home.lua") << "\n";
+    PlayerExit noDisplay = runPlayer(dirs(), "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    EXPECT_EQ(noDisplay.status, 1);
+    EXPECT_NE(noDisplay.output.find("--headless"), std::string::npos) << noDisplay.output;
+    // left to itself SDL would fall back to drawing off screen: a windowed run still refuses
+    PlayerExit fallback = runPlayer(dirs() + " --seconds 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(fallback.status, 1);
+    EXPECT_NE(fallback.output.find("no display"), std::string::npos) << fallback.output;
+
+    PlayerExit badOption = runPlayer("--size 12");
+    EXPECT_EQ(badOption.status, 2);
+    EXPECT_NE(badOption.output.find("usage"), std::string::npos);
+}
+
+TEST_F(PlayerRunTest, HeadlessRunWritesScreenshotsAndStops) {
+    fs::path early = root / "early.png", last = root / "last.png";
+    PlayerExit run = runPlayer("--headless --seconds 0.5 --size 640x1136 --scale 0.5 " + dirs() + " --screenshot " +
+                               early.string() + "@0.25 --screenshot " + last.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pngSize(early), std::make_pair(320, 568));
+    EXPECT_EQ(pngSize(last), std::make_pair(320, 568));
+    EXPECT_TRUE(fs::is_directory(root / "data"));  // made for the host
+}
+
+}  // namespace

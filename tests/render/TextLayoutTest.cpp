@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "../engine/EngineFixture.h"
+#include "RenderTestSupport.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/render/null/NullRenderer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/TextInput.h"
+
+using namespace engine;
+
+namespace {
+// Records what the engine asks of the keyboard.
+class KeyboardView : public GLView {
+public:
+    void setIMEKeyboardState(bool open) override { keyboardOpen = open; }
+    bool keyboardOpen = false;
+};
+}  // namespace
+
+class TextLayoutTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        assets = makeAssetsDir("text");
+        std::filesystem::create_directories(assets / "fonts");
+        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", assets / "fonts/Packaged.ttf");
+        FileUtils::shared().setAssetsRoot(assets.string());
+        TextRenderer::purge();
+        director()->setRenderer(&renderer);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        director()->setRenderer(nullptr);
+        GLView::setShared(nullptr);
+        TextRenderer::purge();
+        FileUtils::setShared(nullptr);
+        std::filesystem::remove_all(assets);
+    }
+    std::filesystem::path assets;
+    NullRenderer renderer;
+};
+
+TEST_F(TextLayoutTest, FontNamesResolveToAssetsThenSystemThenDefault) {
+    struct Case {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"Packaged", "assets:fonts/Packaged.ttf"},
+        {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+        {"No Such Family", TextRenderer::defaultFontPath()},
+        {"", TextRenderer::defaultFontPath()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TextRenderer::resolveFont(c.name), c.expected) << c.name;
+}
+
+TEST_F(TextLayoutTest, ContentSizeGrowsWithTextAndSetStringRendersAgain) {
+    for (const char* font : {"Packaged", "No Such Family"}) {
+        Label* label = Label::create("a", font, 24);
+        ASSERT_NE(label, nullptr);
+        Size one = label->getContentSize();
+        EXPECT_GT(one.width, 0) << font;
+        EXPECT_GT(one.height, 20) << font;
+        label->setString("a longer line");
+        EXPECT_GT(label->getContentSize().width, one.width) << font;
+        EXPECT_EQ(label->getContentSize().height, one.height) << font;
+        label->setString("a\nb");
+        EXPECT_EQ(label->getContentSize().height, 2 * one.height) << font;
+        label->setString("");
+        EXPECT_EQ(label->getContentSize(), Size(0, 0)) << font;
+    }
+    Label* chinese = Label::create("中文", "", 24);
+    Label* longer = Label::create("中文字体渲染", "", 24);
+    EXPECT_GT(chinese->getContentSize().width, 30);
+    EXPECT_GT(longer->getContentSize().width, chinese->getContentSize().width * 2);
+}
+
+TEST_F(TextLayoutTest, TextWrapsAtTheGivenWidth) {
+    struct Case {
+        const char* text;
+        const char* font;
+    } cases[] = {
+        {"the quick brown fox jumps over the lazy dog", "Packaged"},
+        {"一二三四五六七八九十一二三四五六七八九十", ""},
+        {"averyveryverylongwordwithoutanyspaceatall", "Packaged"},
+    };
+    for (const Case& c : cases) {
+        Label* single = Label::create(c.text, c.font, 24);
+        Label* wrapped = Label::create(c.text, c.font, 24, Size(120, 0), TextHAlignment::Left);
+        EXPECT_GT(single->getContentSize().width, 120) << c.text;
+        EXPECT_EQ(wrapped->getContentSize().width, 120) << c.text;
+        EXPECT_GT(wrapped->getLineCount(), 1u) << c.text;
+        EXPECT_EQ(wrapped->getContentSize().height, wrapped->getLineCount() * single->getContentSize().height)
+            << c.text;
+    }
+    Label* boxed = Label::create("hello", "Packaged", 24, Size(300, 90), TextHAlignment::Right, TextVAlignment::Bottom);
+    EXPECT_EQ(boxed->getContentSize(), Size(300, 90));
+}
+
+TEST_F(TextLayoutTest, TextInputShowsPlaceholderAndEditsWholeCharacters) {
+    KeyboardView view;
+    view.setFrameSize(640, 960);
+    view.setDesignResolutionSize(640, 960, ResolutionPolicy::ShowAll);
+    GLView::setShared(&view);
+    TextInput* input = TextInput::create("type here", "Packaged", 24);
+    Size placeholder = input->getContentSize();
+    EXPECT_TRUE(input->isShowingPlaceHolder());
+    EXPECT_GT(placeholder.width, 0);
+    EXPECT_FALSE(input->attachWithIME());  // not on stage yet
+    scene->addChild(input);
+    int changes = 0;
+    input->setTextChangedHandler([&](TextInput*) { ++changes; });
+    ASSERT_TRUE(input->attachWithIME());
+    EXPECT_TRUE(view.keyboardOpen);
+    EXPECT_EQ(TextInput::attached(), input);
+
+    input->insertText("ab中");
+    EXPECT_EQ(input->getString(), "ab中");
+    EXPECT_EQ(input->getCharCount(), 3u);
+    EXPECT_FALSE(input->isShowingPlaceHolder());
+    input->deleteBackward();
+    EXPECT_EQ(input->getString(), "ab");
+    input->deleteBackward();
+    input->deleteBackward();
+    input->deleteBackward();  // nothing left: no change
+    EXPECT_EQ(changes, 4);
+    EXPECT_TRUE(input->isShowingPlaceHolder());
+    EXPECT_EQ(input->getContentSize(), placeholder);
+
+    input->insertText("x\n");
+    EXPECT_EQ(input->getString(), "x");
+    EXPECT_FALSE(view.keyboardOpen);
+    EXPECT_EQ(TextInput::attached(), nullptr);
+
+    input->attachWithIME();
+    input->removeFromParent();  // leaving the stage closes the keyboard
+    EXPECT_FALSE(view.keyboardOpen);
+    EXPECT_EQ(TextInput::attached(), nullptr);
+}
