@@ -1,6 +1,7 @@
 #include <lua.hpp>
 
 #include <string>
+#include <vector>
 
 #include "TempFolders.h"
 #include "engine/core/Application.h"
@@ -8,6 +9,9 @@
 #include "engine/core/GLView.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/null/NullRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/script/LuaEngine.h"
 #include "host/NativeInit.h"
@@ -104,7 +108,20 @@ public:
     void onPost(engine::Object*) { ++g_backgroundPosts; }
 };
 
+class RestoreCountingRenderer : public engine::NullRenderer {
+public:
+    bool contextRestored() override {
+        ++restores;
+        return true;
+    }
+    int restores = 0;
+};
+
 TEST_F(HostBoot, SecondSurfaceCreationRestoresContextWithoutSecondHost) {
+    const uint8_t red[4] = {255, 0, 0, 255}, blue[4] = {0, 0, 255, 255};
+    ASSERT_TRUE(engine::Image::savePng(assetsDir + "dot.png", red, 1, 1));
+    RestoreCountingRenderer renderer;
+    engine::Director::shared()->setRenderer(&renderer);
     BackgroundCounter counter;
     engine::NotificationCenter::shared()->addObserver(&counter, notification_selector(BackgroundCounter::onPost),
                                                       "event_come_to_background");
@@ -112,15 +129,24 @@ TEST_F(HostBoot, SecondSurfaceCreationRestoresContextWithoutSecondHost) {
 
     tova_renderer_native_init(640, 960);
     engine::Application* host = engine::Application::shared();
+    engine::Ref<engine::Texture2D> texture(engine::TextureCache::shared()->addImage("dot.png"));
+    ASSERT_TRUE(texture);
     EXPECT_EQ(g_backgroundPosts, 0);
+    EXPECT_EQ(renderer.restores, 0);
 
+    ASSERT_TRUE(engine::Image::savePng(assetsDir + "dot.png", blue, 1, 1));
     tova_renderer_native_init(800, 600);
     EXPECT_EQ(g_backgroundPosts, 1);
+    EXPECT_EQ(renderer.restores, 1);
+    EXPECT_EQ(texture->getPixels(), std::vector<uint8_t>(blue, blue + 4)) << "textures are decoded again";
     EXPECT_EQ(engine::Application::shared(), host);
     EXPECT_EQ(global("boots"), "1");
     EXPECT_EQ(engine::GLView::shared()->getFrameSize(), engine::Size(640, 960));
 
     engine::NotificationCenter::shared()->removeAllObservers(&counter);
+    tova_host_shutdown();
+    engine::TextureCache::purgeShared();
+    engine::Director::shared()->setRenderer(nullptr);
 }
 
 }  // namespace
