@@ -12,3 +12,7 @@ string(REGEX MATCH "[^ -~]" tova_data_key_bad "${TOVA_DATA_KEY}")
 if(NOT tova_data_key_bad STREQUAL "")
   message(FATAL_ERROR "TOVA_DATA_KEY must consist of printable ASCII characters only.")
 endif()
+
+# The game server's base URL; request names are appended to it, so it ends in "/". TOVA_SERVER overrides it at run
+# time.
+set(TOVA_SERVER_HOST "http://127.0.0.1:8080/tova/" CACHE STRING "Base URL of the game server")

@@ -1,0 +1,56 @@
+-- The sample game's entry script: a title scene built through the engine binding. The host runs it once at
+-- launch (a copy of this file in the data directory wins over the packaged one).
+
+local director = Director:getInstance()
+local size = director:getWinSize()
+local centerX = size.width / 2
+
+local function titleScene()
+    local scene = Scene:create()
+    local layer = Layer:create()
+    scene:addChild(layer)
+
+    local background = Sprite:create("images/home_bg.png")
+    background:setPosition(Point(centerX, size.height / 2))
+    layer:addChild(background)
+
+    -- The big gem drops in, then breathes.
+    local gem = Sprite:create("images/gem.png")
+    gem:setPosition(Point(centerX, size.height + 200))
+    layer:addChild(gem, 2)
+    gem:runAction(Sequence:create(
+        EaseBounceOut:create(MoveTo:create(0.8, Point(centerX, size.height * 0.62))),
+        CallFunc:create(function()
+            gem:runAction(RepeatForever:create(Sequence:create(ScaleTo:create(0.7, 1.08), ScaleTo:create(0.7, 1.0))))
+        end)))
+
+    -- A row of small gems that turn slowly, each a little later than the one before.
+    local count = 5
+    for i = 1, count do
+        local small = Sprite:create("images/gem.png")
+        small:setScale(0.3)
+        small:setPosition(Point(size.width * i / (count + 1), size.height * 0.38))
+        layer:addChild(small, 1)
+        small:runAction(Sequence:create(DelayTime:create(0.1 * i), RepeatForever:create(RotateBy:create(4, 360))))
+    end
+
+    -- The play button spins the big gem once.
+    local normal = Sprite:create("images/button.png")
+    local pressed = Sprite:create("images/button.png")
+    pressed:setScale(0.95)
+    local item = MenuItemSprite:create(normal, pressed)
+    item:registerScriptTapHandler(function()
+        gem:runAction(RotateBy:create(0.5, 360))
+    end)
+    local menu = Menu:create(item)
+    menu:setPosition(Point(centerX, size.height * 0.2))
+    layer:addChild(menu, 3)
+
+    return scene
+end
+
+if director:getRunningScene() then
+    director:replaceScene(titleScene())
+else
+    director:runWithScene(titleScene())
+end

@@ -1,0 +1,10 @@
+#pragma once
+
+// The native half of the platform's surface-created call: the desktop player calls it once its GL view and
+// renderer are set up (and again to simulate a lost GL context); on Android the renderer's JNI entry calls it.
+// The first call sets the shared GL view's frame size, creates the one AppHost and runs it; a later call restores
+// the GL state of a re-created context (shaders, textures) and posts "event_come_to_background".
+extern "C" __attribute__((visibility("default"))) void tova_renderer_native_init(int width, int height);
+
+// Destroys the AppHost and closes the Lua state, so a process can end cleanly (or a test boot again).
+extern "C" __attribute__((visibility("default"))) void tova_host_shutdown();

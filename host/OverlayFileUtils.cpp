@@ -1,0 +1,56 @@
+#include "host/OverlayFileUtils.h"
+
+#include <cstdio>
+#include <memory>
+
+OverlayFileUtils::OverlayFileUtils(const engine::FileUtils& base) : engine::FileUtils(base) {}
+
+OverlayFileUtils& OverlayFileUtils::shared() {
+    auto* overlay = dynamic_cast<OverlayFileUtils*>(&engine::FileUtils::shared());
+    if (!overlay) {
+        auto installed = std::make_unique<OverlayFileUtils>(engine::FileUtils::shared());
+        overlay = installed.get();
+        engine::FileUtils::setShared(std::move(installed));
+    }
+    return *overlay;
+}
+
+void OverlayFileUtils::setPreloadResourceDirectory(const std::string& directory) {
+    m_preloadDirectory = directory;
+    if (!m_preloadDirectory.empty() && m_preloadDirectory.back() != '/') m_preloadDirectory += '/';
+}
+
+std::optional<std::string> OverlayFileUtils::getFileData(const std::string& filename, const char* mode) const {
+    if (!m_preloadDirectory.empty() && !filename.empty()) {
+        const std::string fullPath = fullPathForFilename(filename);
+        const size_t slash = fullPath.rfind('/');
+        const std::string baseName = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+        if (!baseName.empty()) {
+            if (auto data = readWholeFile(m_preloadDirectory + baseName, mode ? mode : "rb")) return data;
+        }
+    }
+    return engine::FileUtils::getFileData(filename, mode);
+}
+
+bool OverlayFileUtils::isFileExist(const char* name) const {
+    if (!name) return false;
+    const std::string path = name[0] == '/' ? std::string(name) : m_preloadDirectory + name;
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+bool OverlayFileUtils::copyData(const std::string& name) const {
+    auto data = getFileData(fullPathForFilename(name), "r");
+    if (!data) return false;
+    const std::string target = m_preloadDirectory + name;
+    FILE* file = std::fopen(target.c_str(), "w+");
+    if (!file) return false;
+    const bool complete = std::fwrite(data->data(), 1, data->size(), file) == data->size();
+    if (std::fclose(file) != 0 || !complete) {
+        std::remove(target.c_str());  // a truncated copy would pass the existence check on every later launch
+        return false;
+    }
+    return true;
+}
