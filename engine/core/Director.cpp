@@ -225,6 +225,7 @@ void Director::purge() {
     m_scheduler->unscheduleAll();
     m_actionManager->removeAllActions();
     m_touchDispatcher->removeAllDelegates();
+    m_touchDispatcher->forgetTouches();
     AutoreleasePool::shared().drain();
     m_testClockRemainder = 0;
     m_paused = false;

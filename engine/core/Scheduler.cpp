@@ -223,6 +223,11 @@ void Scheduler::compact() {
     m_updates.erase(
         std::remove_if(m_updates.begin(), m_updates.end(), [](const UpdateEntry& e) { return e.cancelled; }),
         m_updates.end());
+    // a script function's handler belongs to its entry: it goes with it
+    ScriptEngine* engine = ScriptEngineManager::current();
+    for (const ScriptEntry& entry : m_scriptEntries) {
+        if (entry.timer.cancelled && entry.handler != 0 && engine) engine->removeScriptHandler(entry.handler);
+    }
     m_scriptEntries.erase(std::remove_if(m_scriptEntries.begin(), m_scriptEntries.end(),
                                          [](const ScriptEntry& e) { return e.timer.cancelled; }),
                           m_scriptEntries.end());

@@ -103,6 +103,11 @@ void TouchDispatcher::removeAllDelegates() {
     m_standard.clear();
 }
 
+void TouchDispatcher::forgetTouches() {
+    for (auto& [id, touch] : m_touches) touch->release();
+    m_touches.clear();
+}
+
 void TouchDispatcher::setPriority(int priority, TargetedTouchDelegate* delegate) {
     for (Handler& h : m_targeted) {
         if (h.targeted == delegate) {

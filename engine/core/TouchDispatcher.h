@@ -44,6 +44,8 @@ public:
     void removeDelegate(TargetedTouchDelegate* delegate);
     void removeDelegate(StandardTouchDelegate* delegate);
     void removeAllDelegates();
+    // Forgets every finger that is down (a torn-down game has none).
+    void forgetTouches();
     void setPriority(int priority, TargetedTouchDelegate* delegate);
     bool isDispatching() const { return m_dispatching; }
     void setDispatchEvents(bool dispatch) { m_dispatchEvents = dispatch; }

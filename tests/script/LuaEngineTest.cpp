@@ -165,3 +165,18 @@ TEST_F(LuaTest, StateOpensEngineBindingsThenHostModulesThenSupportAndPrint) {
     EXPECT_EQ(eval("package.loaders[1] ~= nil and package.loaders[2] ~= nil"), "true");
     EXPECT_EQ(eval("type(cjson)"), "nil");  // cjson is the host's to preload
 }
+
+TEST_F(LuaTest, UnschedulingAScriptFunctionLetsItGo) {
+    run(R"(
+        probe = setmetatable({}, {__mode = "v"})
+        ticks = 0
+        local tick = function() ticks = ticks + 1 end
+        probe[1] = tick
+        entry = Director:getInstance():getScheduler():scheduleScriptFunc(tick, 0, false)
+    )");
+    frames(3);
+    run("Director:getInstance():getScheduler():unscheduleScriptEntry(entry); collectgarbage(); collectgarbage()");
+    frames(3);
+    EXPECT_EQ(eval("ticks"), "3");
+    EXPECT_EQ(eval("probe[1] == nil"), "true");  // the handler table no longer holds it
+}

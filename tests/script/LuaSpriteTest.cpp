@@ -25,6 +25,9 @@ TEST_F(LuaTest, SpritesFromScriptShareTheirTextureAndGoIntoMenuItems) {
     EXPECT_EQ(eval("a:getContentSize().width .. 'x' .. a:getContentSize().height"), "48x32");
     EXPECT_EQ(eval("rawequal(a:getTexture(), b:getTexture())"), "true");
     EXPECT_EQ(eval("missing"), "nil");
+    // string arguments go in only: a creator gives back exactly one value, so it can sit inside an argument list
+    EXPECT_EQ(eval("select('#', Sprite:create('button.png'))"), "1");
+    EXPECT_EQ(eval("select('#', Label:create('x', 'DejaVu Sans', 12))"), "1");
     EXPECT_EQ(eval("rawequal(item:getNormalImage(), a)"), "true");
     EXPECT_EQ(eval("item:getContentSize().width"), "48");
 
