@@ -46,6 +46,17 @@ local function titleScene()
     menu:setPosition(Point(centerX, size.height * 0.2))
     layer:addChild(menu, 3)
 
+    -- The title, and a line under the button (Chinese text falls back to the CJK font).
+    local title = Label:create("tova", "DejaVu Sans", 96)
+    title:setColor(Color3B(255, 244, 250))
+    title:setPosition(Point(centerX, size.height * 0.86))
+    layer:addChild(title, 4)
+    local hint = Label:create("轻点开始游戏", "DroidSansFallback", 30)
+    hint:setColor(Color3B(255, 255, 255))
+    hint:setPosition(Point(centerX, size.height * 0.1))
+    hint:runAction(RepeatForever:create(Sequence:create(FadeTo:create(0.8, 90), FadeTo:create(0.8, 255))))
+    layer:addChild(hint, 4)
+
     return scene
 end
 
