@@ -35,10 +35,8 @@ local function titleScene()
     end
 
     -- The play button spins the big gem once.
-    local normal = Sprite:create("images/button.png")
-    local pressed = Sprite:create("images/button.png")
-    pressed:setScale(0.95)
-    local item = MenuItemSprite:create(normal, pressed)
+    local item = MenuItemImage:create("images/button.png", "images/button.png")
+    item:getSelectedImage():setScale(0.95)
     item:registerScriptTapHandler(function()
         gem:runAction(RotateBy:create(0.5, 360))
     end)

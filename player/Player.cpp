@@ -119,12 +119,7 @@ int Player::run() {
         std::strftime(name, sizeof name, "tova-%Y%m%d-%H%M%S", std::localtime(&now));
         saveScreenshot(std::string(name) + "-" + std::to_string(++m_screenshotCounter) + ".png");
     });
-    m_input->setContextLossHandler([this] {
-        engine::log("tova-player: simulating a lost GL context");
-        m_renderer->contextLost();
-        const engine::Size size = m_view->getFrameSize();
-        tova_renderer_native_init(static_cast<int>(size.width), static_cast<int>(size.height));
-    });
+    m_input->setContextLossHandler([this] { loseContext(); });
     m_shotTaken.assign(m_settings.screenshots.size(), false);
 
     const engine::Size frame = m_view->getFrameSize();
@@ -133,6 +128,21 @@ int Player::run() {
     tova_host_shutdown();
     engine::Director::shared()->setRenderer(nullptr);
     return 0;
+}
+
+// What Android does when the app comes back after its GL context was lost: everything GL is gone and the
+// surface is created again, which calls native-init a second time.
+void Player::loseContext() {
+    engine::log("tova-player: simulating a lost GL context");
+    m_renderer->contextLost();
+    const engine::Size size = m_view->getFrameSize();
+    tova_renderer_native_init(static_cast<int>(size.width), static_cast<int>(size.height));
+}
+
+void Player::loseContextWhenDue(double now) {
+    if (!m_settings.loseContextAt || m_contextLost || now < *m_settings.loseContextAt - 1e-9) return;
+    m_contextLost = true;
+    loseContext();
 }
 
 void Player::loop() {
@@ -146,6 +156,7 @@ void Player::loop() {
             double step = director->getAnimationInterval();
             director->advance(step);
             now += step;
+            loseContextWhenDue(now);
             takeDueScreenshots(now, false);
         }
     } else {
@@ -154,6 +165,7 @@ void Player::loop() {
         while (!director->isEnded() && m_input->poll()) {
             director->mainLoop();
             now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            loseContextWhenDue(now);
             takeDueScreenshots(now, false);
             updateTitle(now);
             if (limit && now >= *limit) break;

@@ -28,6 +28,8 @@ private:
     bool checkAssets(std::string* error) const;
     bool openView(std::string* error);
     void loop();
+    void loseContext();
+    void loseContextWhenDue(double now);
     void takeDueScreenshots(double now, bool final);
     bool saveScreenshot(const std::string& path);
     void updateTitle(double now);
@@ -39,4 +41,5 @@ private:
     std::vector<bool> m_shotTaken;
     double m_lastTitleUpdate = -1;
     int m_screenshotCounter = 0;
+    bool m_contextLost = false;
 };

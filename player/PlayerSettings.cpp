@@ -46,7 +46,7 @@ PlayerSettings s_settings;
 const char kPlayerUsage[] =
     "usage: tova-player [--assets DIR] [--data-dir DIR] [--server URL] [--resources URL]\n"
     "                   [--size 640x960|640x1136|WxH] [--scale F] [--headless] [--seconds S]\n"
-    "                   [--screenshot FILE[@SECONDS]]...\n";
+    "                   [--screenshot FILE[@SECONDS]]... [--lose-context-at SECONDS]\n";
 
 std::optional<double> PlayerSettings::runSeconds() const {
     if (seconds) return seconds;
@@ -116,6 +116,10 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
             double seconds = 0;
             if (!parseNumber(value, seconds) || !(seconds >= 0)) return fail("bad --seconds: " + value);
             settings.seconds = seconds;
+        } else if (name == "--lose-context-at") {
+            double seconds = 0;
+            if (!parseNumber(value, seconds) || !(seconds >= 0)) return fail("bad --lose-context-at: " + value);
+            settings.loseContextAt = seconds;
         } else if (name == "--screenshot") {
             PlayerSettings::Screenshot shot;
             size_t at = value.rfind('@');

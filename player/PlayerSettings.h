@@ -20,6 +20,7 @@ struct PlayerSettings {
     bool headless = false;
     std::optional<double> seconds;  // none: until the window closes (headless: 5)
     std::vector<Screenshot> screenshots;
+    std::optional<double> loseContextAt;  // simulate a lost GL context at this time (as F5 does)
     bool help = false;
 
     // How long to run: --seconds, else 5 headless, else none.

@@ -11,16 +11,20 @@
 namespace {
 
 // tova-player, headless, on the sample game with an empty data directory: the host boots, runs game/Home.lua and
-// the screenshot shows its title scene. The screenshot stays in the build tree (player-home/home.png) to look at.
-TEST(PlayerHome, HeadlessRunShowsTheTitleScene) {
-    const auto dir = std::filesystem::current_path() / "player-home";
+// the screenshot shows its title scene; also after a simulated loss of the GL context, which must bring every
+// texture back. The screenshots stay in the build tree (player-home*/home.png) to look at.
+class PlayerHome : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayerHome, HeadlessRunShowsTheTitleScene) {
+    const std::string extra = GetParam();
+    const auto dir = std::filesystem::current_path() / (extra.empty() ? "player-home" : "player-home-context-lost");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string shot = (dir / "home.png").string();
     const std::string command = std::string("SDL_AUDIODRIVER=dummy TOVA_SERVER=http://127.0.0.1:9/tova/ '") +
                                 TOVA_PLAYER_PATH + "' --assets '" + TOVA_GAME_DIR + "' --data-dir '" +
-                                (dir / "data").string() + "' --headless --seconds 1.5 --screenshot '" + shot +
-                                "@1' >'" + (dir / "player.log").string() + "' 2>&1";
+                                (dir / "data").string() + "' --headless --seconds 1.5 " + extra + " --screenshot '" +
+                                shot + "@1' >'" + (dir / "player.log").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     std::ifstream in(shot, std::ios::binary);
@@ -47,5 +51,7 @@ TEST(PlayerHome, HeadlessRunShowsTheTitleScene) {
     EXPECT_EQ(output.find("LUA ERROR"), std::string::npos) << output;
     std::filesystem::remove_all(dir / "data");
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, PlayerHome, ::testing::Values("", "--lose-context-at 0.5"));
 
 }  // namespace

@@ -20,6 +20,7 @@ TEST_F(LuaTest, SpritesFromScriptShareTheirTextureAndGoIntoMenuItems) {
         b = Sprite:create("button.png")
         missing = Sprite:create("nowhere.png")
         item = MenuItemSprite:create(a, b)
+        imageItem = MenuItemImage:create("button.png", "button.png")
     )");
     EXPECT_EQ(eval("tolua.type(a)"), "Sprite");
     EXPECT_EQ(eval("a:getContentSize().width .. 'x' .. a:getContentSize().height"), "48x32");
@@ -30,6 +31,7 @@ TEST_F(LuaTest, SpritesFromScriptShareTheirTextureAndGoIntoMenuItems) {
     EXPECT_EQ(eval("select('#', Label:create('x', 'DejaVu Sans', 12))"), "1");
     EXPECT_EQ(eval("rawequal(item:getNormalImage(), a)"), "true");
     EXPECT_EQ(eval("item:getContentSize().width"), "48");
+    EXPECT_EQ(eval("tolua.type(imageItem) .. ' ' .. imageItem:getContentSize().height"), "MenuItemImage 32");
 
     frames(1);
     engine::TextureCache::purgeShared();
