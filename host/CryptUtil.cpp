@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "DataKey.h"
+#include "engine/io/FileUtils.h"
 
 namespace {
 
@@ -21,26 +22,12 @@ bool validKeyAndIv(std::size_t keyLength, const std::string& iv) {
     return CryptoPP::AES::StaticGetValidKeyLength(keyLength) == keyLength && iv.size() == CryptUtil::kIvSize;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    // C stdio rather than a stream: reading a directory through std::ifstream throws inside libstdc++.
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
-    std::string data;
-    char chunk[16384];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.append(chunk, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return std::nullopt;
-    return data;
-}
-
 }  // namespace
 
 std::optional<std::string> CryptUtil::aesCBCDecryptFile(const char* /*key*/, std::size_t keyLength,
                                                         const std::string& path) {
     if (keyLength > kKeySize) return std::nullopt;  // never read past the built-in key
-    std::optional<std::string> data = readWholeFile(path);
+    std::optional<std::string> data = engine::FileUtils::readWholeFile(path, "rb");
     if (!data || data->size() < kIvSize) return std::nullopt;
     return aesCBCDecryptStr(kTovaDataKey, keyLength, data->substr(0, kIvSize), data->substr(kIvSize));
 }

@@ -1,5 +1,7 @@
 #include "engine/io/FileUtils.h"
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -118,7 +120,11 @@ bool FileUtils::isReadableFile(const std::string& path) {
 std::optional<std::string> FileUtils::readWholeFile(const std::string& path, const char* mode) {
     struct stat info {};
     // fopen succeeds on a directory, and reading one fails only later
-    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return std::nullopt;
+    }
     FILE* file = std::fopen(path.c_str(), mode);
     if (!file) return std::nullopt;
     std::string data;
@@ -126,8 +132,12 @@ std::optional<std::string> FileUtils::readWholeFile(const std::string& path, con
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.append(chunk, got);
     bool failed = std::ferror(file) != 0;
+    int error = errno;
     std::fclose(file);
-    if (failed) return std::nullopt;
+    if (failed) {
+        errno = error;  // the reader's reason, not fclose's
+        return std::nullopt;
+    }
     return data;
 }
 

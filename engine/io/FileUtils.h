@@ -48,13 +48,14 @@ public:
     void setWritablePath(const std::string& directory);
     // Creates the directory and its parents; true when it exists afterwards.
     static bool createDirectories(const std::string& directory);
+    // The whole content of the regular file at path (no lookup); nullopt with errno set when it cannot be read.
+    static std::optional<std::string> readWholeFile(const std::string& path, const char* mode);
     // Writes data to path (created or truncated); true when every byte was written.
     static bool writeFileData(const std::string& path, const std::string& data);
 
 protected:
     // Whether path can be opened for reading as a regular file.
     static bool isReadableFile(const std::string& path);
-    static std::optional<std::string> readWholeFile(const std::string& path, const char* mode);
 
 private:
     std::string m_assetsRoot;

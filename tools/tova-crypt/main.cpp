@@ -7,27 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "engine/io/FileUtils.h"
 #include "host/CryptUtil.h"
 
 namespace {
-
-std::optional<std::string> readFile(const char* path) {
-    // C stdio: reading a directory through std::ifstream throws, here it is an error with errno set.
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return std::nullopt;
-    std::string data;
-    char chunk[16384];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.append(chunk, n);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed) {
-        errno = error;  // for the message; fclose may have changed it
-        return std::nullopt;
-    }
-    return data;
-}
 
 bool writeFile(const char* path, const std::string& data) {
     std::FILE* file = std::fopen(path, "wb");
@@ -59,7 +42,7 @@ int main(int argc, char** argv) {
     const char* inPath = argv[2];
     const char* outPath = argv[3];
 
-    std::optional<std::string> input = readFile(inPath);
+    std::optional<std::string> input = engine::FileUtils::readWholeFile(inPath, "rb");
     if (!input) {
         std::fprintf(stderr, "tova-crypt: cannot read %s: %s\n", inPath, std::strerror(errno));
         return 1;
