@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/TouchDispatcher.h"
@@ -191,7 +193,7 @@ TEST_F(MenuTest, SpriteItemShowsThePictureOfItsState) {
 }
 
 TEST_F(MenuTest, ImageItemTakesItsPictureSizeAndSurvivesAMissingOne) {
-    auto dir = std::filesystem::temp_directory_path() / "tova-menu-image";
+    auto dir = std::filesystem::temp_directory_path() / ("tova-menu-image-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     writeRedPng(dir / "button.png");
     auto* image = MenuItemImage::create((dir / "button.png").string(), "");
