@@ -2,8 +2,7 @@
 
 #include <fstream>
 
-#include "../engine/EngineFixture.h"
-#include "RenderTestSupport.h"
+#include "NullRenderFixture.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/TextureCache.h"
@@ -13,29 +12,21 @@
 
 using namespace engine;
 
-class NullLayoutTest : public EngineTest {
+class NullLayoutTest : public NullRenderTest {
 protected:
+    NullLayoutTest() : NullRenderTest("null") {}
     void SetUp() override {
-        EngineTest::SetUp();
-        assets = makeAssetsDir("null");
-        FileUtils::shared().setAssetsRoot(assets.string());
+        NullRenderTest::SetUp();
         writePng(assets / "a.png", 100, 40, Color4B(255, 0, 0, 255));
         writePng(assets / "b.png", 30, 20, Color4B(0, 255, 0, 255));
         std::ofstream(assets / "broken.png") << "not a picture";
-        director()->setRenderer(&renderer);
         previousSink = setLogSink([this](const std::string& line) { lines.push_back(line); });
     }
     void TearDown() override {
         setLogSink(previousSink);
-        EngineTest::TearDown();
-        director()->setRenderer(nullptr);
-        TextureCache::purgeShared();
-        FileUtils::setShared(nullptr);
-        std::filesystem::remove_all(assets);
+        NullRenderTest::TearDown();
     }
 
-    std::filesystem::path assets;
-    NullRenderer renderer;
     std::vector<std::string> lines;
     LogSink previousSink;
 };

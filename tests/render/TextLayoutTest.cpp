@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../engine/EngineFixture.h"
-#include "RenderTestSupport.h"
+#include "NullRenderFixture.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/null/NullRenderer.h"
@@ -19,27 +18,20 @@ public:
 };
 }  // namespace
 
-class TextLayoutTest : public EngineTest {
+class TextLayoutTest : public NullRenderTest {
 protected:
+    TextLayoutTest() : NullRenderTest("text") {}
     void SetUp() override {
-        EngineTest::SetUp();
-        assets = makeAssetsDir("text");
+        NullRenderTest::SetUp();
         std::filesystem::create_directories(assets / "fonts");
         std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", assets / "fonts/Packaged.ttf");
-        FileUtils::shared().setAssetsRoot(assets.string());
         TextRenderer::purge();
-        director()->setRenderer(&renderer);
     }
     void TearDown() override {
-        EngineTest::TearDown();
-        director()->setRenderer(nullptr);
+        NullRenderTest::TearDown();
         GLView::setShared(nullptr);
         TextRenderer::purge();
-        FileUtils::setShared(nullptr);
-        std::filesystem::remove_all(assets);
     }
-    std::filesystem::path assets;
-    NullRenderer renderer;
 };
 
 TEST_F(TextLayoutTest, FontNamesResolveToAssetsThenSystemThenDefault) {

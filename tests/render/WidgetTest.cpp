@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../engine/EngineFixture.h"
-#include "RenderTestSupport.h"
+#include "NullRenderFixture.h"
 #include "engine/action/Animate.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/TextureCache.h"
@@ -13,25 +12,14 @@
 
 using namespace engine;
 
-class WidgetTest : public EngineTest {
+class WidgetTest : public NullRenderTest {
 protected:
+    WidgetTest() : NullRenderTest("widget") {}
     void SetUp() override {
-        EngineTest::SetUp();
-        assets = makeAssetsDir("widget");
-        FileUtils::shared().setAssetsRoot(assets.string());
+        NullRenderTest::SetUp();
         for (const char* name : {"bar.png", "f1.png", "f2.png", "f3.png"})
             writePng(assets / name, 100, 20, Color4B(0, 255, 0, 255));
-        director()->setRenderer(&renderer);
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-        director()->setRenderer(nullptr);
-        TextureCache::purgeShared();
-        FileUtils::setShared(nullptr);
-        std::filesystem::remove_all(assets);
-    }
-    std::filesystem::path assets;
-    NullRenderer renderer;
 };
 
 TEST_F(WidgetTest, BarShowsThePercentageFromItsMidpointAlongItsRate) {
