@@ -9,6 +9,7 @@
 #include "engine/script/LuaExtensions.h"
 #include "engine/script/LuaModuleLoader.h"
 #include "engine/script/LuaObjects.h"
+#include "engine/script/ToluaSupport.h"
 
 int tolua_engine_open(lua_State* L);  // generated from engine.pkg
 
@@ -132,6 +133,7 @@ LuaEngine::LuaEngine() = default;
 
 LuaEngine::~LuaEngine() {
     if (m_state) lua_close(m_state);
+    tova_forgetstate();
 }
 
 bool LuaEngine::init() {
@@ -151,6 +153,7 @@ bool LuaEngine::init() {
         opener(L);
         lua_settop(L, 0);
     }
+    tova_fastindex(L);
     openSupport(L);
     LuaExtensions::open(L);
     insertLoader(L, LuaModuleLoader::load, false);

@@ -27,3 +27,32 @@ void tova_pushobject(lua_State* L, void* value, const char* type);
 // objects are pushed as their dynamic type.
 void tova_registertype(const std::type_info& type, const char* luaName);
 #define Mtolua_typeid(L, TI, T) tova_registertype(TI, T)
+
+// Every bound call checks its arguments' types. tolua's check interns the type name and walks the registry's
+// super tables on each call; this one remembers the answer per (metatable, type name) for full userdata, which
+// is what makes a method call from a script cheap. The answers hold for the life of a Lua state: tova_forgetstate
+// clears them when a state closes (metatable addresses may be reused by the next one).
+int tova_isusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
+void tova_forgetstate();
+// The number and pointer conversions take the common case with one call into Lua (same results as tolua's).
+inline int tova_isnumber(lua_State* L, int lo, int def, tolua_Error* err) {
+    return lua_isnumber(L, lo) || tolua_isnumber(L, lo, def, err);
+}
+inline lua_Number tova_tonumber(lua_State* L, int narg, lua_Number def) {
+    return def == 0 ? lua_tonumber(L, narg) : tolua_tonumber(L, narg, def);  // a missing argument reads as 0
+}
+inline void* tova_tousertype(lua_State* L, int narg, void* def) {
+    void* box = lua_touserdata(L, narg);
+    return box ? *static_cast<void**>(box) : tolua_tousertype(L, narg, def);
+}
+#ifndef TOVA_TOLUA_SUPPORT_IMPL
+#define tolua_isusertype tova_isusertype
+#define tolua_isnumber tova_isnumber
+#define tolua_tonumber tova_tonumber
+#define tolua_tousertype tova_tousertype
+#endif
+
+// Method lookup on objects: replaces tolua's __index of every bound class in the state (call once the modules
+// are open). Peers (fields a script stored on an object) still come first; a method is then found with plain
+// raw reads along the class chain; anything else (properties, table instances) goes to tolua's own lookup.
+void tova_fastindex(lua_State* L);

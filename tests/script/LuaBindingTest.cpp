@@ -189,3 +189,31 @@ TEST_F(LuaTest, AStructFieldKeepsItsOwnerAlive) {
     EXPECT_EQ(eval("originX"), "1");
     EXPECT_EQ(eval("sizeWidth"), "0");
 }
+
+// Method lookup and type checks take fast paths; what a script can do with an object stays as it was.
+TEST_F(LuaTest, FieldsStoredOnObjectsAndPatchedMethodsWinOverBoundOnes) {
+    run(R"(
+        sprite = Sprite:create()
+        sprite:setPosition(1, 2)                 -- the bound method, looked up before any field exists
+        sprite.setPosition = function(self, x, y) patchedX = x end
+        sprite:setPosition(5, 6)                 -- a field stored on the object comes first
+        other = Sprite:create()
+        local original = Node.setPosition
+        other:setPosition(3, 4)
+        Node.setPosition = function(self, x, y) baseX = x end
+        other:setPosition(7, 8)                  -- a method replaced on a base class is seen at once
+        Node.setPosition = original
+        other:setPosition(9, 10)
+        peered = Sprite:create()
+        tolua.setpeer(peered, setmetatable({}, {__index = {getTag = function() return 99 end}}))
+        layer = Layer:create()
+        ok, message = pcall(function() layer.setPosition(Point(1, 1), 2, 3) end)
+    )");
+    EXPECT_EQ(eval("patchedX"), "5");
+    EXPECT_EQ(eval("sprite:getPositionX()"), "1");
+    EXPECT_EQ(eval("baseX"), "7");
+    EXPECT_EQ(eval("other:getPositionX()"), "9");
+    EXPECT_EQ(eval("peered:getTag()"), "99");
+    EXPECT_EQ(eval("ok"), "false");  // a Point is no Node, however often the check has passed for a sprite
+    EXPECT_NE(eval("message").find("setPosition"), std::string::npos);
+}
