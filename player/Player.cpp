@@ -62,6 +62,7 @@ bool Player::openView(std::string* error) {
     options.height = m_settings.height;
     options.scale = m_settings.scale;
     options.headless = m_settings.headless;
+    options.vsync = !m_settings.uncapped;
     options.title = "tova";
     m_view = engine::DesktopGLView::create(options, error);
     if (!m_view) return false;
@@ -113,12 +114,7 @@ int Player::run() {
     engine::GLView::setShared(m_view.get());
     engine::Director::shared()->setRenderer(m_renderer.get());
     m_input = std::make_unique<engine::DesktopInput>();
-    m_input->setScreenshotHandler([this] {
-        char name[64];
-        std::time_t now = std::time(nullptr);
-        std::strftime(name, sizeof name, "tova-%Y%m%d-%H%M%S", std::localtime(&now));
-        saveScreenshot(std::string(name) + "-" + std::to_string(++m_screenshotCounter) + ".png");
-    });
+    m_input->setScreenshotHandler([this] { ++m_keyShotsPending; });  // taken from the next whole frame
     m_input->setContextLossHandler([this] { loseContext(); });
     m_shotTaken.assign(m_settings.screenshots.size(), false);
 
@@ -148,41 +144,69 @@ void Player::loseContextWhenDue(double now) {
 void Player::loop() {
     engine::Director* director = engine::Director::shared();
     const std::optional<double> limit = m_settings.runSeconds();
+    const std::optional<long> frameLimit = m_settings.frames;
     double now = 0;
-    if (m_settings.headless) {
-        // Fixed steps: frame n is drawn at exactly n intervals, whatever the machine's speed.
-        while (!director->isEnded() && (!limit || now < *limit - 1e-9)) {
-            if (!m_input->poll()) break;
-            double step = director->getAnimationInterval();
+    long frames = 0;
+    auto lastFrame = [&](double next) {
+        return (limit && next >= *limit - 1e-9) || (frameLimit && frames + 1 >= *frameLimit);
+    };
+    auto start = std::chrono::steady_clock::now();
+    auto next = start;
+    while (!director->isEnded()) {
+        m_stats.beginFrame();
+        if (!m_input->poll()) break;
+        // headless: fixed steps, so frame n is drawn at exactly n intervals whatever the machine's speed
+        double step = director->getAnimationInterval();
+        if (screenshotDueBy(now + step) || lastFrame(now + step)) m_view->captureNextFrame();
+        if (m_settings.headless) {
             director->advance(step);
             now += step;
-            loseContextWhenDue(now);
-            takeDueScreenshots(now, false);
-        }
-    } else {
-        auto start = std::chrono::steady_clock::now();
-        auto next = start;
-        while (!director->isEnded() && m_input->poll()) {
+        } else {
             director->mainLoop();
             now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            loseContextWhenDue(now);
-            takeDueScreenshots(now, false);
-            updateTitle(now);
-            if (limit && now >= *limit) break;
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(director->getAnimationInterval()));
-            auto current = std::chrono::steady_clock::now();
-            if (next > current) {
-                std::this_thread::sleep_until(next);
-            } else {
-                next = current;  // fell behind: do not try to catch up in a burst
-            }
+        }
+        ++frames;
+        loseContextWhenDue(now);
+        takeDueScreenshots(now, false);
+        if (!m_settings.headless) updateTitle(now);
+        m_stats.endFrame();
+        if ((limit && now >= *limit - 1e-9) || (frameLimit && frames >= *frameLimit)) break;
+        if (m_settings.headless || m_settings.uncapped) continue;
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(director->getAnimationInterval()));
+        auto current = std::chrono::steady_clock::now();
+        if (next > current) {
+            std::this_thread::sleep_until(next);
+        } else {
+            next = current;  // fell behind: do not try to catch up in a burst
         }
     }
     takeDueScreenshots(now, true);
+    if (m_settings.stats) std::printf("%s\n", m_stats.summary().c_str());
+}
+
+bool Player::screenshotDueBy(double time) const {
+    if (m_keyShotsPending > 0) return true;
+    for (size_t i = 0; i < m_settings.screenshots.size(); ++i) {
+        const auto& shot = m_settings.screenshots[i];
+        if (!m_shotTaken[i] && shot.seconds && time >= *shot.seconds - 1e-9) return true;
+    }
+    return false;
 }
 
 void Player::takeDueScreenshots(double now, bool final) {
+    // Only a frame kept before its swap is whole; a shot due after a frame that was not kept waits for the next.
+    if (!final && !m_view->hasLatestFrame()) return;
+    if (final && !m_view->hasLatestFrame() && !engine::Director::shared()->isEnded()) {
+        m_view->captureNextFrame();
+        engine::Director::shared()->drawScene(0);
+    }
+    for (; m_keyShotsPending > 0; --m_keyShotsPending) {
+        char name[64];
+        std::time_t wall = std::time(nullptr);
+        std::strftime(name, sizeof name, "tova-%Y%m%d-%H%M%S", std::localtime(&wall));
+        saveScreenshot(std::string(name) + "-" + std::to_string(++m_screenshotCounter) + ".png");
+    }
     for (size_t i = 0; i < m_settings.screenshots.size(); ++i) {
         if (m_shotTaken[i]) continue;
         const auto& shot = m_settings.screenshots[i];

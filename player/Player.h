@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "player/FrameStats.h"
 #include "player/PlayerSettings.h"
 
 namespace engine {
@@ -30,6 +31,8 @@ private:
     void loop();
     void loseContext();
     void loseContextWhenDue(double now);
+    // Whether a screenshot falls due by that run time (the frame drawn for it must then be kept).
+    bool screenshotDueBy(double time) const;
     void takeDueScreenshots(double now, bool final);
     bool saveScreenshot(const std::string& path);
     void updateTitle(double now);
@@ -41,5 +44,7 @@ private:
     std::vector<bool> m_shotTaken;
     double m_lastTitleUpdate = -1;
     int m_screenshotCounter = 0;
+    int m_keyShotsPending = 0;
+    FrameStats m_stats;
     bool m_contextLost = false;
 };

@@ -46,11 +46,12 @@ PlayerSettings s_settings;
 const char kPlayerUsage[] =
     "usage: tova-player [--assets DIR] [--data-dir DIR] [--server URL] [--resources URL]\n"
     "                   [--size 640x960|640x1136|WxH] [--scale F] [--headless] [--seconds S]\n"
-    "                   [--screenshot FILE[@SECONDS]]... [--lose-context-at SECONDS]\n";
+    "                   [--screenshot FILE[@SECONDS]]... [--lose-context-at SECONDS]\n"
+    "                   [--frames N] [--uncapped] [--stats]\n";
 
 std::optional<double> PlayerSettings::runSeconds() const {
     if (seconds) return seconds;
-    if (headless) return 5.0;
+    if (headless && !frames) return 5.0;
     return std::nullopt;
 }
 
@@ -77,6 +78,10 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
         const std::string& arg = args[i];
         if (arg == "--headless") {
             settings.headless = true;
+            continue;
+        }
+        if (arg == "--uncapped" || arg == "--stats") {
+            (arg == "--uncapped" ? settings.uncapped : settings.stats) = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -120,6 +125,10 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
             double seconds = 0;
             if (!parseNumber(value, seconds) || !(seconds >= 0)) return fail("bad --lose-context-at: " + value);
             settings.loseContextAt = seconds;
+        } else if (name == "--frames") {
+            long frames = 0;
+            if (!parseNumber(value, frames) || frames <= 0) return fail("bad --frames: " + value);
+            settings.frames = frames;
         } else if (name == "--screenshot") {
             PlayerSettings::Screenshot shot;
             size_t at = value.rfind('@');

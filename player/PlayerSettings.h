@@ -21,9 +21,12 @@ struct PlayerSettings {
     std::optional<double> seconds;  // none: until the window closes (headless: 5)
     std::vector<Screenshot> screenshots;
     std::optional<double> loseContextAt;  // simulate a lost GL context at this time (as F5 does)
+    std::optional<long> frames;           // stop after this many frames
+    bool uncapped = false;                // no frame-rate cap and no wait for the display
+    bool stats = false;                   // one line of frame times at exit
     bool help = false;
 
-    // How long to run: --seconds, else 5 headless, else none.
+    // How long to run: --seconds, else 5 headless (unless --frames says), else none.
     std::optional<double> runSeconds() const;
     // The environment the host reads its settings from: TOVA_DATA_DIR, TOVA_SERVER, TOVA_RESOURCES and
     // TOVA_ASSETS, overwritten with the values here.

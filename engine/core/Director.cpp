@@ -199,6 +199,11 @@ void Director::drawScene(float dt) {
     AutoreleasePool::shared().drain();
 }
 
+double Director::getMonotonicTime() const {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 unsigned Director::addFrameCallback(std::function<void()> callback) {
     m_frameCallbacks.push_back({m_nextCallbackId, std::move(callback)});
     return m_nextCallbackId++;

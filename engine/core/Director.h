@@ -71,6 +71,8 @@ public:
     unsigned getTotalFrames() const { return m_totalFrames; }
     float getFrameRate() const { return m_frameRate; }
     float getDeltaTime() const { return m_deltaTime; }
+    // Seconds on a monotonic clock from an arbitrary start: for measuring, never affected by clock changes.
+    double getMonotonicTime() const;
 
     // Called once a frame after actions and finished HTTP requests; returns an id for removeFrameCallback.
     unsigned addFrameCallback(std::function<void()> callback);

@@ -90,4 +90,13 @@ TEST_F(PlayerRunTest, HeadlessRunWritesScreenshotsAndStops) {
     EXPECT_TRUE(fs::is_directory(root / "data"));  // made for the host
 }
 
+TEST_F(PlayerRunTest, FramesEndTheRunAndStatsReportThem) {
+    fs::path shot = root / "shot.png";
+    PlayerExit run =
+        runPlayer("--headless --uncapped --frames 7 --stats --size 64x64 " + dirs() + " --screenshot " + shot.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("stats: frames 7, wall ms per frame min "), std::string::npos) << run.output;
+    EXPECT_EQ(pngSize(shot), std::make_pair(64, 64));  // the last frame, kept although no frame before it was
+}
+
 }  // namespace

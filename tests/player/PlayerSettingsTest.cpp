@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "player/FrameStats.h"
 #include "player/PlayerSettings.h"
 
 namespace {
@@ -62,6 +63,13 @@ TEST(PlayerSettingsTest, ParsesEveryOption) {
     EXPECT_EQ(s->resources, "http://r/");
 
     EXPECT_DOUBLE_EQ(*parse({"--headless"})->runSeconds(), 5.0);  // headless runs stop by themselves
+
+    auto measured = parse({"--headless", "--frames", "300", "--uncapped", "--stats"});
+    ASSERT_TRUE(measured);
+    EXPECT_EQ(*measured->frames, 300);
+    EXPECT_TRUE(measured->uncapped);
+    EXPECT_TRUE(measured->stats);
+    EXPECT_FALSE(measured->runSeconds());  // the frame count ends the run, not the headless default
 }
 
 TEST(PlayerSettingsTest, RefusesBadArguments) {
@@ -80,12 +88,22 @@ TEST(PlayerSettingsTest, RefusesBadArguments) {
         {"--assets"},
         {"--assets="},
         {"--seconds", "1 extra"},
+        {"--frames", "0"},
+        {"--frames", "1.5"},
     };
     for (const auto& args : cases) {
         std::string error;
         EXPECT_FALSE(parse(args, Env{}, &error)) << args[0];
         EXPECT_FALSE(error.empty()) << args[0];
     }
+}
+
+TEST(FrameStatsTest, SummaryGivesMinMedianAndNinetyNinthPercentile) {
+    FrameStats stats;
+    EXPECT_NE(stats.summary().find("frames 0,"), std::string::npos);  // a run with no frame divides by nothing
+    for (int i = 100; i >= 1; --i) stats.addFrame(i, 0.5);
+    EXPECT_EQ(stats.summary(),
+              "stats: frames 100, wall ms per frame min 1.000 median 50.000 p99 99.000, cpu ms per frame 0.500");
 }
 
 }  // namespace

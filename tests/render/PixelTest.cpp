@@ -59,6 +59,7 @@ protected:
     static Director* director() { return Director::shared(); }
     // Draws one frame and reads it back.
     void render() {
+        view->captureNextFrame();
         director()->advance(1.0 / 60);
         ASSERT_TRUE(view->readPixels(pixels, width, height));
     }

@@ -42,7 +42,7 @@ std::unique_ptr<DesktopGLView> DesktopGLView::create(const Options& options, std
     view->m_context = SDL_GL_CreateContext(view->m_window);
     if (!view->m_context) return fail("GLES2 context");
     SDL_GL_MakeCurrent(view->m_window, view->m_context);
-    SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
+    SDL_GL_SetSwapInterval(options.headless || !options.vsync ? 0 : 1);
     int dw = w, dh = h;
     SDL_GL_GetDrawableSize(view->m_window, &dw, &dh);
     view->setFrameSize(static_cast<float>(dw), static_cast<float>(dh));
@@ -77,9 +77,9 @@ bool DesktopGLView::captureFrame() {
 
 void DesktopGLView::swapBuffers() {
     if (!m_window || m_ended) return;
-    // The back buffer is undefined after a swap, so the frame is kept first (a copy per frame is cheap next to
-    // llvmpipe's drawing, and screenshots then always show a whole frame).
-    captureFrame();
+    ++m_swaps;
+    if (m_captureNext && captureFrame()) m_capturedAt = m_swaps;
+    m_captureNext = false;
     SDL_GL_SwapWindow(m_window);
 }
 

@@ -19,6 +19,7 @@ public:
         int width = 640, height = 960;
         float scale = 1;  // the window and its frame buffer are width × scale by height × scale pixels
         bool headless = false;
+        bool vsync = true;  // windowed only; a headless surface never waits
         std::string title = "tova";
     };
 
@@ -26,7 +27,12 @@ public:
     static std::unique_ptr<DesktopGLView> create(const Options& options, std::string* error);
     ~DesktopGLView() override;
 
-    // The last frame drawn (as of the last swapBuffers, or the frame in progress before any), top row first.
+    // Keeps the next frame: it is read back just before it is swapped out (the back buffer is undefined after a
+    // swap). Reading back stalls until the rasteriser is done, so only the frames asked for are kept.
+    void captureNextFrame() { m_captureNext = true; }
+    // Whether the frame kept last is the frame swapped last.
+    bool hasLatestFrame() const { return m_capturedAt == m_swaps && !m_lastFrame.empty(); }
+    // The frame kept last, or, when none was, the frame in progress; top row first.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     bool saveScreenshot(const std::string& pngPath);
 
@@ -47,6 +53,8 @@ private:
     void* m_context = nullptr;  // SDL_GLContext
     bool m_headless = false;
     bool m_ended = false;
+    bool m_captureNext = false;
+    unsigned long m_swaps = 0, m_capturedAt = 0;
     std::vector<uint8_t> m_lastFrame;  // top row first
     int m_lastWidth = 0, m_lastHeight = 0;
 };
