@@ -14,8 +14,8 @@ const BlendFunc BlendFunc::Disable{BlendFunc::kOne, BlendFunc::kZero};
 
 namespace {
 Renderer* g_active = nullptr;
-// Batches stay under the 16-bit index range some drivers like, and keep the upload small.
-constexpr size_t kMaxBatchVertices = 6 * 4096;
+// Batches keep the upload of one draw call moderate.
+constexpr size_t kMaxBatchTriangleVertices = 3 * 8192;
 }  // namespace
 
 Renderer* Renderer::active() {
@@ -55,22 +55,31 @@ void Renderer::endFrame() {
     m_quads = 0;
 }
 
-void Renderer::prepare(Texture2D* texture, const BlendFunc& blend) {
-    if (!m_vertices.empty() && (texture != m_batchTexture || blend != m_batchBlend)) flush();
+void Renderer::prepare(Texture2D* texture, const BlendFunc& blend, Primitive primitive, size_t vertices) {
+    size_t limit = primitive == Primitive::Quads ? 4 * kMaxBatchQuads : kMaxBatchTriangleVertices;
+    if (!m_vertices.empty() && (texture != m_batchTexture || blend != m_batchBlend || primitive != m_batchPrimitive ||
+                                m_vertices.size() + vertices > limit))
+        flush();
     m_batchTexture = texture;
     m_batchBlend = blend;
+    m_batchPrimitive = primitive;
 }
 
-void Renderer::appendVertex(const Vertex& vertex) {
+void Renderer::appendVertices(const Vertex* vertices, size_t count) {
+    size_t at = m_vertices.size();
+    m_vertices.resize(at + count);
+    Vertex* out = m_vertices.data() + at;
     if (m_transforms.empty()) {
-        m_vertices.push_back(vertex);
+        std::copy(vertices, vertices + count, out);
         return;
     }
-    Vertex v = vertex;
-    Point p = m_transforms.back().apply(Point(v.x, v.y));
-    v.x = p.x;
-    v.y = p.y;
-    m_vertices.push_back(v);
+    const AffineTransform& t = m_transforms.back();
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = vertices[i];
+        Point p = t.apply(Point(vertices[i].x, vertices[i].y));
+        out[i].x = p.x;
+        out[i].y = p.y;
+    }
 }
 
 void Renderer::drawQuad(const Quad& quad, Texture2D* texture, const BlendFunc& blend) {
@@ -78,44 +87,35 @@ void Renderer::drawQuad(const Quad& quad, Texture2D* texture, const BlendFunc& b
 }
 
 void Renderer::drawQuads(const Quad* quads, size_t count, Texture2D* texture, const BlendFunc& blend) {
-    prepare(texture, blend);
-    for (size_t i = 0; i < count; ++i) {
-        if (m_vertices.size() + 6 > kMaxBatchVertices) {
-            flush();
-            m_batchTexture = texture;
-            m_batchBlend = blend;
-        }
-        const Quad& q = quads[i];
-        appendVertex(q.bl);
-        appendVertex(q.br);
-        appendVertex(q.tl);
-        appendVertex(q.br);
-        appendVertex(q.tr);
-        appendVertex(q.tl);
-        ++m_batchQuads;
-        ++m_quads;
+    static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "a quad is four vertices in a row");
+    while (count > 0) {
+        size_t chunk = std::min(count, kMaxBatchQuads);
+        prepare(texture, blend, Primitive::Quads, 4 * chunk);
+        size_t room = std::min(chunk, kMaxBatchQuads - m_vertices.size() / 4);
+        appendVertices(&quads->bl, 4 * room);
+        m_quads += static_cast<unsigned>(room);
+        quads += room;
+        count -= room;
     }
 }
 
 void Renderer::drawTriangles(const Vertex* vertices, size_t count, Texture2D* texture, const BlendFunc& blend) {
     count -= count % 3;
-    prepare(texture, blend);
-    for (size_t i = 0; i < count; i += 3) {
-        if (m_vertices.size() + 3 > kMaxBatchVertices) {
-            flush();
-            m_batchTexture = texture;
-            m_batchBlend = blend;
-        }
-        for (size_t k = 0; k < 3; ++k) appendVertex(vertices[i + k]);
+    while (count > 0) {
+        size_t chunk = std::min(count, kMaxBatchTriangleVertices);
+        prepare(texture, blend, Primitive::Triangles, chunk);
+        size_t room = std::min(chunk, kMaxBatchTriangleVertices - m_vertices.size());
+        appendVertices(vertices, room);
+        vertices += room;
+        count -= room;
     }
 }
 
 void Renderer::flush() {
     if (m_vertices.empty()) return;
-    drawBatch(m_vertices.data(), m_vertices.size(), m_batchTexture, m_batchBlend);
+    drawBatch(m_vertices.data(), m_vertices.size(), m_batchPrimitive, m_batchTexture, m_batchBlend);
     ++m_drawCalls;
     m_vertices.clear();
-    m_batchQuads = 0;
 }
 
 void Renderer::pushClip(const Rect& worldRect) {

@@ -109,11 +109,18 @@ protected:
         Size designSize;
         Rect viewport;  // pixels
     };
-    // Backend work. A batch is a triangle list; all its vertices share texture, blend and clip.
+    // How a batch's vertices make triangles: quads are four vertices each (bl, br, tl, tr), drawn as the triangles
+    // bl-br-tl and br-tr-tl through one shared index pattern; a triangle list is three vertices a triangle.
+    enum class Primitive { Quads, Triangles };
+    // Quads of one batch index vertices below 65,536.
+    static constexpr size_t kMaxBatchQuads = 16384;
+
+    // Backend work. All vertices of a batch share texture, blend and clip.
     virtual void bindTarget(const Target& target) = 0;
     virtual void clearTarget(const Color4F& color) = 0;
     virtual void setScissor(const Rect* pixels) = 0;  // null: no scissor
-    virtual void drawBatch(const Vertex* vertices, size_t count, Texture2D* texture, const BlendFunc& blend) = 0;
+    virtual void drawBatch(const Vertex* vertices, size_t count, Primitive primitive, Texture2D* texture,
+                           const BlendFunc& blend) = 0;
 
     void flush();
     const Target& currentTarget() const { return m_targets.back(); }
@@ -121,14 +128,15 @@ protected:
     const Size& frameSize() const { return m_frameSize; }
 
 private:
-    void prepare(Texture2D* texture, const BlendFunc& blend);
-    void appendVertex(const Vertex& vertex);
+    // Starts a new batch when texture, blend or primitive differ, or when `vertices` more would not fit.
+    void prepare(Texture2D* texture, const BlendFunc& blend, Primitive primitive, size_t vertices);
+    void appendVertices(const Vertex* vertices, size_t count);
     void applyClip();
 
     std::vector<Vertex> m_vertices;
     Texture2D* m_batchTexture = nullptr;
     BlendFunc m_batchBlend;
-    unsigned m_batchQuads = 0;
+    Primitive m_batchPrimitive = Primitive::Quads;
     std::vector<Target> m_targets{Target{}};
     std::vector<Rect> m_clips;  // world units, intersected
     std::vector<std::vector<Rect>> m_savedClips;

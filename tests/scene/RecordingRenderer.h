@@ -3,7 +3,8 @@
 
 #include "engine/render/Renderer.h"
 
-// A renderer that keeps every batch it is asked to draw, so tests can look at the vertices nodes submitted.
+// A renderer that keeps every batch it is asked to draw, so tests can look at the vertices nodes submitted: as
+// triangle lists, quads spelt out as the two triangles they draw.
 class RecordingRenderer : public engine::Renderer {
 public:
     struct Batch {
@@ -29,8 +30,15 @@ protected:
     void bindTarget(const Target&) override {}
     void clearTarget(const engine::Color4F&) override {}
     void setScissor(const engine::Rect*) override {}
-    void drawBatch(const engine::Vertex* vertices, size_t count, engine::Texture2D* texture,
+    void drawBatch(const engine::Vertex* vertices, size_t count, Primitive primitive, engine::Texture2D* texture,
                    const engine::BlendFunc& blend) override {
-        batches.push_back(Batch{std::vector<engine::Vertex>(vertices, vertices + count), texture, blend});
+        Batch batch{{}, texture, blend};
+        if (primitive == Primitive::Triangles) {
+            batch.vertices.assign(vertices, vertices + count);
+        } else {
+            for (size_t q = 0; q + 4 <= count; q += 4)
+                for (size_t corner : {0, 1, 2, 1, 3, 2}) batch.vertices.push_back(vertices[q + corner]);
+        }
+        batches.push_back(std::move(batch));
     }
 };

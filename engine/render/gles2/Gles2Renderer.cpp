@@ -13,7 +13,7 @@ namespace engine {
 struct Gles2Renderer::State {
     uint32_t generation = 1;
     bool alive = true;  // false once the renderer is gone: handles then leak nothing and call no GL
-    GLuint program = 0, vbo = 0, white = 0;
+    GLuint program = 0, vbo = 0, ibo = 0, white = 0;
     size_t vboSize = 0, vboUsed = 0;  // vboSize is a multiple of sizeof(Vertex)
     bool programBound = false, attributesSet = false;
     Size projectionSize;
@@ -27,7 +27,7 @@ struct Gles2Renderer::State {
 
 namespace {
 
-constexpr size_t kVertexBufferBytes = sizeof(Vertex) * 6 * 32768;
+constexpr size_t kVertexBufferBytes = sizeof(Vertex) * 4 * 32768;
 
 const char* kVertexShader = R"(
 attribute vec2 a_position;
@@ -103,6 +103,7 @@ Gles2Renderer::~Gles2Renderer() {
     if (m_state->alive) {
         glDeleteProgram(m_state->program);
         glDeleteBuffers(1, &m_state->vbo);
+        glDeleteBuffers(1, &m_state->ibo);
         glDeleteTextures(1, &m_state->white);
     }
     // Textures that outlive the renderer keep their handles; these now know not to call GL.
@@ -143,6 +144,17 @@ bool Gles2Renderer::createObjects(std::string* error) {
     s.projection = glGetUniformLocation(s.program, "u_projection");
     s.sampler = glGetUniformLocation(s.program, "u_texture");
     glGenBuffers(1, &s.vbo);
+    // The one index pattern every quad batch draws with: quad q is vertices 4q..4q+3.
+    std::vector<uint16_t> indices(6 * Renderer::kMaxBatchQuads);
+    for (size_t q = 0; q < Renderer::kMaxBatchQuads; ++q) {
+        auto v = static_cast<uint16_t>(4 * q);
+        uint16_t* i = &indices[6 * q];
+        i[0] = v, i[1] = v + 1, i[2] = v + 2, i[3] = v + 1, i[4] = v + 3, i[5] = v + 2;
+    }
+    glGenBuffers(1, &s.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
     s.vboSize = s.vboUsed = 0;
     s.programBound = s.attributesSet = false;
     s.projectionSize = Size();
@@ -169,7 +181,7 @@ bool Gles2Renderer::createObjects(std::string* error) {
 void Gles2Renderer::contextLost() {
     // Names of the old context mean nothing now; forget them without deleting.
     flush();
-    m_state->program = m_state->vbo = m_state->white = 0;
+    m_state->program = m_state->vbo = m_state->ibo = m_state->white = 0;
     ++m_state->generation;
 }
 
@@ -283,7 +295,8 @@ void Gles2Renderer::setScissor(const Rect* pixels) {
               static_cast<GLsizei>(pixels->size.width), static_cast<GLsizei>(pixels->size.height));
 }
 
-void Gles2Renderer::drawBatch(const Vertex* vertices, size_t count, Texture2D* texture, const BlendFunc& blend) {
+void Gles2Renderer::drawBatch(const Vertex* vertices, size_t count, Primitive primitive, Texture2D* texture,
+                              const BlendFunc& blend) {
     State& s = *m_state;
     if (!s.program || s.designSize.width <= 0 || s.designSize.height <= 0) return;
     if (texture == s.boundTarget && texture) return;  // a target cannot sample itself
@@ -291,6 +304,10 @@ void Gles2Renderer::drawBatch(const Vertex* vertices, size_t count, Texture2D* t
         glUseProgram(s.program);
         glActiveTexture(GL_TEXTURE0);
         glUniform1i(s.sampler, 0);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
         s.programBound = true;
     }
     textureName(texture);
@@ -303,24 +320,24 @@ void Gles2Renderer::drawBatch(const Vertex* vertices, size_t count, Texture2D* t
         s.blend = blend;
     }
     // Batches go one after another into one large buffer, which is orphaned only when full: a small batch then
-    // costs a sub-upload, not a buffer, and the attribute set-up is made once per buffer.
+    // costs a sub-upload, not a buffer. GLES2 has no base vertex, so the attributes point at the batch's start.
     size_t bytes = count * sizeof(Vertex);
     glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
     if (s.vboUsed + bytes > s.vboSize || !s.attributesSet) {
         s.vboSize = std::max(kVertexBufferBytes, bytes);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vboSize), nullptr, GL_STREAM_DRAW);
         s.vboUsed = 0;
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, color)));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
         s.attributesSet = true;
     }
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(s.vboUsed), static_cast<GLsizeiptr>(bytes), vertices);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(s.vboUsed / sizeof(Vertex)), static_cast<GLsizei>(count));
+    const char* base = reinterpret_cast<const char*>(s.vboUsed);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, color));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
+    if (primitive == Primitive::Quads)
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    else
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
     s.vboUsed += bytes;
 }
 

@@ -8,8 +8,8 @@
 namespace engine {
 
 // OpenGL ES 2 backend. Needs a current GLES2 context (a window or a surfaceless EGL context) when created and
-// whenever it draws. One shader (texture × vertex colour), one streaming vertex buffer, a 1×1 white texture for
-// untextured primitives, and one frame buffer object per render target.
+// whenever it draws. One shader (texture × vertex colour), one streaming vertex buffer, one index buffer shared by
+// every quad, a 1×1 white texture for untextured primitives, and one frame buffer object per render target.
 class Gles2Renderer : public Renderer {
 public:
     // Null and the reason when the shader or buffer cannot be made in the current context.
@@ -31,7 +31,8 @@ protected:
     void bindTarget(const Target& target) override;
     void clearTarget(const Color4F& color) override;
     void setScissor(const Rect* pixels) override;
-    void drawBatch(const Vertex* vertices, size_t count, Texture2D* texture, const BlendFunc& blend) override;
+    void drawBatch(const Vertex* vertices, size_t count, Primitive primitive, Texture2D* texture,
+                   const BlendFunc& blend) override;
 
 private:
     Gles2Renderer();

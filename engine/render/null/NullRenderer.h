@@ -14,7 +14,7 @@ protected:
     void bindTarget(const Target& target) override { m_bound = target; }
     void clearTarget(const Color4F& color) override {}
     void setScissor(const Rect* pixels) override {}
-    void drawBatch(const Vertex* vertices, size_t count, Texture2D* texture, const BlendFunc& blend) override {}
+    void drawBatch(const Vertex*, size_t, Primitive, Texture2D*, const BlendFunc&) override {}
 
 private:
     Target m_bound;
