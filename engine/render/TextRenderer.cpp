@@ -1,7 +1,5 @@
 #include "engine/render/TextRenderer.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
@@ -9,37 +7,20 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <memory>
 
-#include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/FontChain.h"
 
 namespace engine {
 
 namespace {
 
 const char* kDefaultCjkFont = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+const char* kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-struct FontData {
-    std::string bytes;  // SDL_ttf reads from these for as long as the font is open
-    std::map<int, TTF_Font*> sizes;
-};
-
-struct FontRegistry {
-    std::map<std::string, std::string> resolved;             // name -> source
-    std::map<std::string, std::unique_ptr<FontData>> fonts;  // source -> data
-    ~FontRegistry() { close(); }
-    void close() {
-        for (auto& [source, data] : fonts)
-            for (auto& [size, font] : data->sizes) TTF_CloseFont(font);
-        fonts.clear();
-        resolved.clear();
-    }
-};
-
-FontRegistry& registry() {
-    static FontRegistry instance;
-    return instance;
+std::map<std::string, std::string>& resolvedNames() {  // name -> source
+    static std::map<std::string, std::string> names;
+    return names;
 }
 
 bool endsWith(const std::string& s, const char* suffix) {
@@ -77,35 +58,6 @@ std::string systemFont(const std::string& family) {
     return path;
 }
 
-TTF_Font* openFont(const std::string& fontName, int size) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        log("cannot start SDL_ttf: %s", TTF_GetError());
-        return nullptr;
-    }
-    FontRegistry& reg = registry();
-    std::string source = TextRenderer::resolveFont(fontName);
-    if (source.empty()) return nullptr;
-    auto& data = reg.fonts[source];
-    if (!data) {
-        data = std::make_unique<FontData>();
-        std::optional<std::string> bytes = source.rfind("assets:", 0) == 0
-                                               ? FileUtils::shared().getFileData(source.substr(7), "rb")
-                                               : FileUtils::shared().getFileData(source, "rb");
-        if (bytes) data->bytes = std::move(*bytes);
-    }
-    auto it = data->sizes.find(size);
-    if (it != data->sizes.end()) return it->second;
-    if (data->bytes.empty()) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(data->bytes.data(), static_cast<int>(data->bytes.size()));
-    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
-    if (!font) {
-        log("cannot open font %s: %s", fontName.c_str(), TTF_GetError());
-        return nullptr;
-    }
-    data->sizes.emplace(size, font);
-    return font;
-}
-
 // Decodes one UTF-8 sequence at s[i]; returns its length (1 for a broken byte).
 size_t utf8Length(const std::string& s, size_t i, uint32_t* codepoint) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -122,63 +74,73 @@ bool breaksAnywhere(uint32_t cp) {
     return cp >= 0x2E80 && !(cp >= 0xFB00 && cp < 0xFE30);
 }
 
-int textWidth(TTF_Font* font, const std::string& text) {
-    int w = 0, h = 0;
-    if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
-    return w;
-}
-
 std::string trimRight(const std::string& s) {
     size_t end = s.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : s.substr(0, end + 1);
 }
 
-// Greedy line filling: tokens are words with their trailing spaces, or single CJK characters; a token wider than
-// the line on its own is cut between characters.
-void wrapParagraph(TTF_Font* font, const std::string& text, int maxWidth, std::vector<std::string>& lines) {
-    std::vector<std::string> tokens;
-    for (size_t i = 0; i < text.size();) {
-        uint32_t cp = 0;
-        size_t n = utf8Length(text, i, &cp);
-        size_t j = i + n;
-        if (!breaksAnywhere(cp) && cp != ' ') {
-            while (j < text.size()) {
-                uint32_t next = 0;
-                size_t m = utf8Length(text, j, &next);
-                if (next == ' ' || breaksAnywhere(next)) break;
-                j += m;
+// Line filling measures with the glyphs' advances; a line's width leaves out its trailing spaces.
+struct LineBreaker {
+    FontChain& chain;
+    float width(const std::string& s) const {
+        float w = 0;
+        size_t end = s.find_last_not_of(' ');
+        if (end == std::string::npos) return 0;
+        for (size_t i = 0; i <= end;) {
+            uint32_t cp = 0;
+            i += utf8Length(s, i, &cp);
+            w += chain.glyph(cp).advance;
+        }
+        return w;
+    }
+
+    // Greedy: tokens are words with their trailing spaces, or single CJK characters; a token wider than the line on
+    // its own is cut between characters.
+    void wrap(const std::string& text, float maxWidth, std::vector<std::string>& lines) const {
+        std::vector<std::string> tokens;
+        for (size_t i = 0; i < text.size();) {
+            uint32_t cp = 0;
+            size_t n = utf8Length(text, i, &cp);
+            size_t j = i + n;
+            if (!breaksAnywhere(cp) && cp != ' ') {
+                while (j < text.size()) {
+                    uint32_t next = 0;
+                    size_t m = utf8Length(text, j, &next);
+                    if (next == ' ' || breaksAnywhere(next)) break;
+                    j += m;
+                }
+            }
+            while (j < text.size() && text[j] == ' ') ++j;
+            tokens.push_back(text.substr(i, j - i));
+            i = j;
+        }
+        std::string line;
+        for (const std::string& token : tokens) {
+            std::string candidate = line + token;
+            if (width(candidate) <= maxWidth) {
+                line = candidate;
+                continue;
+            }
+            if (!line.empty()) lines.push_back(trimRight(line));
+            line.clear();
+            if (width(token) <= maxWidth) {
+                line = token;
+                continue;
+            }
+            for (size_t i = 0; i < token.size();) {
+                size_t n = utf8Length(token, i, nullptr);
+                std::string piece = token.substr(i, n);
+                if (!line.empty() && width(line + piece) > maxWidth) {
+                    lines.push_back(trimRight(line));
+                    line.clear();
+                }
+                line += piece;
+                i += n;
             }
         }
-        while (j < text.size() && text[j] == ' ') ++j;
-        tokens.push_back(text.substr(i, j - i));
-        i = j;
+        lines.push_back(trimRight(line));
     }
-    std::string line;
-    for (const std::string& token : tokens) {
-        std::string candidate = line + token;
-        if (textWidth(font, trimRight(candidate)) <= maxWidth) {
-            line = candidate;
-            continue;
-        }
-        if (!line.empty()) lines.push_back(trimRight(line));
-        line.clear();
-        if (textWidth(font, trimRight(token)) <= maxWidth) {
-            line = token;
-            continue;
-        }
-        for (size_t i = 0; i < token.size();) {
-            size_t n = utf8Length(token, i, nullptr);
-            std::string piece = token.substr(i, n);
-            if (!line.empty() && textWidth(font, trimRight(line + piece)) > maxWidth) {
-                lines.push_back(trimRight(line));
-                line.clear();
-            }
-            line += piece;
-            i += n;
-        }
-    }
-    lines.push_back(trimRight(line));
-}
+};
 
 }  // namespace
 
@@ -186,10 +148,14 @@ const char* TextRenderer::defaultFontPath() {
     return kDefaultCjkFont;
 }
 
+const char* TextRenderer::latinFontPath() {
+    return kLatinFont;
+}
+
 std::string TextRenderer::resolveFont(const std::string& fontName) {
-    FontRegistry& reg = registry();
-    auto it = reg.resolved.find(fontName);
-    if (it != reg.resolved.end()) return it->second;
+    auto& resolved = resolvedNames();
+    auto it = resolved.find(fontName);
+    if (it != resolved.end()) return it->second;
     FileUtils& files = FileUtils::shared();
     std::string source;
     bool isFile = endsWith(fontName, ".ttf") || endsWith(fontName, ".ttc") || endsWith(fontName, ".otf");
@@ -206,85 +172,97 @@ std::string TextRenderer::resolveFont(const std::string& fontName) {
             }
         if (source.empty() && !isFile) source = systemFont(fontName);
     }
-    if (source.empty()) {
-        if (readableFile(kDefaultCjkFont))
-            source = kDefaultCjkFont;
-        else
-            source = systemFont("Droid Sans Fallback");
-    }
-    reg.resolved[fontName] = source;
+    resolved[fontName] = source;
     return source;
 }
 
-void TextRenderer::purge() {
-    registry().close();
+std::vector<std::string> TextRenderer::fallbackSources(const std::string& fontName) {
+    std::vector<std::string> sources;
+    if (std::string own = resolveFont(fontName); !own.empty()) sources.push_back(own);
+    sources.push_back(readableFile(kLatinFont) ? kLatinFont : systemFont("DejaVu Sans"));
+    sources.push_back(readableFile(kDefaultCjkFont) ? kDefaultCjkFont : systemFont("Droid Sans Fallback"));
+    std::vector<std::string> distinct;  // a name may lead to the Latin font itself
+    for (std::string& source : sources)
+        if (!source.empty() && std::find(distinct.begin(), distinct.end(), source) == distinct.end())
+            distinct.push_back(std::move(source));
+    return distinct;
 }
 
-bool TextRenderer::render(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
-                          TextHAlignment hAlignment, TextVAlignment vAlignment, RenderedText& out) {
+void TextRenderer::purge() {
+    resolvedNames().clear();
+    FontChain::purgeAll();
+}
+
+bool TextRenderer::layout(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                          TextHAlignment hAlignment, TextVAlignment vAlignment, TextBlock& out) {
+    out = TextBlock();
     int size = std::max(1, static_cast<int>(std::lround(fontSize)));
-    TTF_Font* font = openFont(fontName, size);
-    if (!font) return false;
+    FontChain* chain = FontChain::get(fontName, size);
+    if (!chain) return false;
+    LineBreaker breaker{*chain};
     int maxWidth = static_cast<int>(dimensions.width);
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-        if (maxWidth > 0)
-            wrapParagraph(font, paragraph, maxWidth, lines);
-        else
-            lines.push_back(paragraph);
-        if (end == std::string::npos) break;
-        start = end + 1;
+    if (!text.empty()) {
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t end = text.find('\n', start);
+            std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+            if (maxWidth > 0)
+                breaker.wrap(paragraph, static_cast<float>(maxWidth), lines);
+            else
+                lines.push_back(paragraph);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
     }
-    if (text.empty()) lines.clear();
-
-    int lineSkip = TTF_FontLineSkip(font);
-    std::vector<int> widths;
-    int widest = 0;
+    int lineSkip = chain->lineSkip();
+    std::vector<float> widths;
+    float widest = 0;
     for (const std::string& line : lines) {
-        widths.push_back(textWidth(font, line));
+        widths.push_back(breaker.width(line));
         widest = std::max(widest, widths.back());
     }
     int blockHeight = static_cast<int>(lines.size()) * lineSkip;
-    out.width = maxWidth > 0 ? maxWidth : widest;
+    out.width = maxWidth > 0 ? maxWidth : static_cast<int>(std::ceil(widest));
     out.height = dimensions.height > 0 ? static_cast<int>(dimensions.height) : blockHeight;
     out.lines = static_cast<unsigned>(lines.size());
-    out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
     if (out.width == 0 || out.height == 0) return true;
 
     int top = vAlignment == TextVAlignment::Top      ? 0
               : vAlignment == TextVAlignment::Bottom ? out.height - blockHeight
                                                      : (out.height - blockHeight) / 2;
-    SDL_Color white{255, 255, 255, 255};
+    std::vector<std::pair<Texture2D*, Quad>> placed;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
-        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
-        if (!glyphs) continue;
-        SDL_Surface* surface = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ABGR8888, 0);
-        SDL_FreeSurface(glyphs);
-        if (!surface) continue;
-        int left = hAlignment == TextHAlignment::Left    ? 0
-                   : hAlignment == TextHAlignment::Right ? out.width - widths[i]
-                                                         : (out.width - widths[i]) / 2;
-        int y0 = top + static_cast<int>(i) * lineSkip;
-        SDL_LockSurface(surface);
-        for (int y = 0; y < surface->h; ++y) {
-            int ty = y0 + y;
-            if (ty < 0 || ty >= out.height) continue;
-            const uint8_t* src = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
-            for (int x = 0; x < surface->w; ++x) {
-                int tx = left + x;
-                if (tx < 0 || tx >= out.width) continue;
-                uint8_t* dst = &out.rgba[(static_cast<size_t>(ty) * out.width + tx) * 4];
-                dst[0] = dst[1] = dst[2] = 255;
-                dst[3] = std::max(dst[3], src[x * 4 + 3]);
+        float pen = hAlignment == TextHAlignment::Left    ? 0
+                    : hAlignment == TextHAlignment::Right ? static_cast<float>(out.width) - widths[i]
+                                                          : std::floor((out.width - widths[i]) / 2);
+        // y up from the block's bottom edge
+        float baseline = static_cast<float>(out.height - (top + static_cast<int>(i) * lineSkip + chain->ascent()));
+        const std::string& line = lines[i];
+        for (size_t k = 0; k < line.size();) {
+            uint32_t cp = 0;
+            k += utf8Length(line, k, &cp);
+            const Glyph& g = chain->glyph(cp);
+            if (g.page) {
+                float x0 = pen + g.left, x1 = x0 + g.width, y1 = baseline + g.top, y0 = y1 - g.height;
+                Quad q;
+                q.bl.x = x0, q.bl.y = y0, q.bl.u = g.u0, q.bl.v = g.v1;
+                q.br.x = x1, q.br.y = y0, q.br.u = g.u1, q.br.v = g.v1;
+                q.tl.x = x0, q.tl.y = y1, q.tl.u = g.u0, q.tl.v = g.v0;
+                q.tr.x = x1, q.tr.y = y1, q.tr.u = g.u1, q.tr.v = g.v0;
+                placed.emplace_back(g.page, q);
             }
+            pen += g.advance;
         }
-        SDL_UnlockSurface(surface);
-        SDL_FreeSurface(surface);
+    }
+    // one run per atlas page, in the order the pages first appear
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.quads.reserve(placed.size());
+    for (const auto& [page, quad] : placed) {
+        if (out.runs.empty() || out.runs.back().page.get() != page) out.runs.push_back({page, out.quads.size(), 0});
+        out.quads.push_back(quad);
+        ++out.runs.back().count;
     }
     return true;
 }

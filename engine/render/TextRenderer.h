@@ -3,33 +3,44 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Geometry.h"
+#include "engine/base/Object.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
 
-// A block of text rasterised: straight RGBA (white glyphs, coverage in alpha), top row first.
-struct RenderedText {
-    std::vector<uint8_t> rgba;
+// A block of text laid out as glyph quads: positions in the block's own space (origin bottom-left, y up, one unit
+// a pixel of the font size), white, texture coordinates into the glyph atlas. Quads are grouped by atlas page.
+struct TextBlock {
+    struct Run {
+        Ref<Texture2D> page;
+        size_t first = 0, count = 0;  // quads[first, first + count)
+    };
+    std::vector<Quad> quads;
+    std::vector<Run> runs;
     int width = 0, height = 0;
     unsigned lines = 0;
 };
 
-// TrueType text through SDL2_ttf. A font name resolves to fonts/NAME.ttf in the assets (read through FileUtils),
-// else to the installed font of that family (fontconfig), else to the default CJK font, so Chinese always shows.
-// Text wraps at word boundaries, or between any two CJK characters, when a width is given.
+// TrueType text: font names lead to fonts, text to glyph quads (FontChain draws the glyphs and picks the font of
+// each character). Text wraps at word boundaries, or between any two CJK characters, when a width is given.
 class TextRenderer {
 public:
     // dimensions: zero width means no wrapping and a block as wide as its widest line; zero height means as tall as
     // its lines. Empty text gives an empty block (0 × 0 unless dimensions say otherwise). False when no font loads.
-    static bool render(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
-                       TextHAlignment hAlignment, TextVAlignment vAlignment, RenderedText& out);
-    // Where a font name leads: "assets:" + the asset name, or a file path; empty when nothing is found.
+    static bool layout(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                       TextHAlignment hAlignment, TextVAlignment vAlignment, TextBlock& out);
+    // Where the requested font name leads: "assets:" + the asset name (fonts/NAME.ttf, or a .ttf/.ttc/.otf asset
+    // path), else the installed font of exactly that family; empty when neither exists.
     static std::string resolveFont(const std::string& fontName);
-    static const char* defaultFontPath();
-    // Closes every open font (tests, shutdown).
+    // The fonts a name draws with, in order: its own (when it resolves), the Latin font, the CJK font.
+    static std::vector<std::string> fallbackSources(const std::string& fontName);
+    static const char* latinFontPath();
+    static const char* defaultFontPath();  // the CJK font
+    // Closes every open font and empties the glyph atlas (tests, shutdown).
     static void purge();
 };
 

@@ -2,7 +2,24 @@
 
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
 namespace engine {
+
+namespace {
+// Straight to premultiplied alpha, rounded: (c * a + 127) / 255 without a division per channel (exact for
+// every byte pair).
+void premultiply(const uint8_t* in, uint8_t* out, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i, in += 4, out += 4) {
+        unsigned a = in[3];
+        for (int k = 0; k < 3; ++k) {
+            unsigned t = in[k] * a + 128;
+            out[k] = static_cast<uint8_t>((t + (t >> 8)) >> 8);
+        }
+        out[3] = static_cast<uint8_t>(a);
+    }
+}
+}  // namespace
 
 Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height) {
     return createAutoreleased<Texture2D>(rgba, width, height);
@@ -43,19 +60,37 @@ bool Texture2D::setRGBA(const uint8_t* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0) return false;
     size_t count = static_cast<size_t>(width) * height;
     m_pixels.resize(count * 4);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* s = rgba + i * 4;
-        uint8_t* d = m_pixels.data() + i * 4;
-        unsigned a = s[3];
-        d[0] = static_cast<uint8_t>((s[0] * a + 127) / 255);
-        d[1] = static_cast<uint8_t>((s[1] * a + 127) / 255);
-        d[2] = static_cast<uint8_t>((s[2] * a + 127) / 255);
-        d[3] = static_cast<uint8_t>(a);
-    }
+    premultiply(rgba, m_pixels.data(), count);
     m_width = width;
     m_height = height;
     m_renderTarget = false;
+    m_changedFirst = m_changedEnd = 0;
     ++m_version;
+    return true;
+}
+
+bool Texture2D::updateRegion(int x, int y, int width, int height, const uint8_t* rgba) {
+    if (m_renderTarget || !rgba || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_width ||
+        y + height > m_height)
+        return false;
+    for (int row = 0; row < height; ++row)
+        premultiply(rgba + static_cast<size_t>(row) * width * 4,
+                    m_pixels.data() + (static_cast<size_t>(y + row) * m_width + x) * 4, static_cast<size_t>(width));
+    if (m_changedEnd == m_changedFirst) {
+        m_changedFirst = y;
+        m_changedEnd = y + height;
+    } else {
+        m_changedFirst = std::min(m_changedFirst, y);
+        m_changedEnd = std::max(m_changedEnd, y + height);
+    }
+    return true;
+}
+
+bool Texture2D::takeChangedRows(int& first, int& count) {
+    if (m_changedEnd == m_changedFirst) return false;
+    first = m_changedFirst;
+    count = m_changedEnd - m_changedFirst;
+    m_changedFirst = m_changedEnd = 0;
     return true;
 }
 

@@ -38,6 +38,13 @@ public:
     // Replaces the image (straight RGBA); the GPU copy is made again on next use.
     bool setRGBA(const uint8_t* rgba, int width, int height);
 
+    // Changes part of the image in place: straight RGBA rows of width × height at (x, y), top row first. The GPU
+    // copy is then updated by the rows that changed, not made again. False when the region is outside the image.
+    bool updateRegion(int x, int y, int width, int height, const uint8_t* rgba);
+    // The rows changed by updateRegion since the backend last took them (first row, count); the backend calls
+    // this when it brings its copy up to date.
+    bool takeChangedRows(int& first, int& count);
+
     // Linear filtering (default) or nearest.
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
@@ -58,6 +65,7 @@ private:
     bool m_renderTarget = false;
     bool m_linear = true;
     uint32_t m_version = 0;
+    int m_changedFirst = 0, m_changedEnd = 0;  // rows [first, end) changed in place
     std::string m_sourceName;
     std::unique_ptr<BackendHandle> m_handle;
 };

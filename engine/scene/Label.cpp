@@ -25,59 +25,72 @@ bool Label::init(const std::string& text, const std::string& fontName, float fon
     m_hAlignment = hAlignment;
     m_vAlignment = vAlignment;
     m_ready = true;
-    updateTexture();
+    updateText();
     return true;
 }
 
 void Label::setString(const std::string& text) {
-    if (text == m_text && m_texture) return;
+    if (text == m_text && m_ready) return;
     m_text = text;
-    updateTexture();
+    updateText();
 }
 
 void Label::setFontName(const std::string& fontName) {
     m_fontName = fontName;
-    updateTexture();
+    updateText();
 }
 
 void Label::setFontSize(float fontSize) {
     m_fontSize = fontSize;
-    updateTexture();
+    updateText();
 }
 
 void Label::setDimensions(const Size& dimensions) {
     m_dimensions = dimensions;
-    updateTexture();
+    updateText();
 }
 
 void Label::setHorizontalAlignment(TextHAlignment alignment) {
     m_hAlignment = alignment;
-    updateTexture();
+    updateText();
 }
 
 void Label::setVerticalAlignment(TextVAlignment alignment) {
     m_vAlignment = alignment;
-    updateTexture();
+    updateText();
 }
 
-void Label::updateTexture() {
+void Label::updateText() {
     if (!m_ready) return;
-    RenderedText rendered;
-    if (!TextRenderer::render(displayedText(), m_fontName, m_fontSize, m_dimensions, m_hAlignment, m_vAlignment,
-                              rendered)) {
-        rendered = RenderedText();
+    if (!TextRenderer::layout(displayedText(), m_fontName, m_fontSize, m_dimensions, m_hAlignment, m_vAlignment,
+                              m_block))
+        m_block = TextBlock();
+    m_lineCount = m_block.lines;
+    setTextureRect(Rect(0, 0, static_cast<float>(m_block.width), static_cast<float>(m_block.height)));
+}
+
+void Label::draw(Renderer* renderer) {
+    if (!renderer || m_block.quads.empty()) return;
+    const AffineTransform& t = getWorldTransform();
+    const Color4B color = m_quad.bl.color;
+    // glyph quads in world space; one scratch buffer serves every label
+    static std::vector<Quad> world;
+    world.resize(m_block.quads.size());
+    for (size_t i = 0; i < world.size(); ++i) {
+        const Quad& local = m_block.quads[i];
+        Quad& q = world[i];
+        const Vertex* in = &local.bl;
+        Vertex* out = &q.bl;
+        for (int k = 0; k < 4; ++k) {
+            Point p = t.apply(Point(in[k].x, in[k].y));
+            out[k] = in[k];
+            out[k].x = p.x;
+            out[k].y = p.y;
+            out[k].color = color;
+        }
     }
-    m_lineCount = rendered.lines;
-    Size size(static_cast<float>(rendered.width), static_cast<float>(rendered.height));
-    if (rendered.width > 0 && rendered.height > 0) {
-        if (m_texture && m_texture->retainCount() == 1 && !m_texture->isRenderTarget())
-            m_texture->setRGBA(rendered.rgba.data(), rendered.width, rendered.height);
-        else
-            m_texture = Texture2D::createWithRGBA(rendered.rgba.data(), rendered.width, rendered.height);
-    } else {
-        m_texture.reset();
-    }
-    setTextureRect(Rect(Point(), size));
+    for (const TextBlock::Run& run : m_block.runs)
+        renderer->drawQuads(world.data() + run.first, run.count, run.page.get(), m_blendFunc);
 }
 
 }  // namespace engine

@@ -6,9 +6,10 @@
 
 namespace engine {
 
-// A TrueType label: a sprite whose texture is its text, rendered again on every change. The content size is the
-// rendered block's: as wide as the widest line (or the given width, where lines wrap), as tall as its lines (or
-// the given height). The font name is resolved as TextRenderer says; UTF-8 text, Chinese included.
+// A TrueType label: a run of glyph quads from the shared glyph atlas, laid out again on every change (nothing is
+// rendered then but glyphs never seen before). Labels drawn one after another batch into one draw call. The content
+// size is the block's: as wide as the widest line (or the given width, where lines wrap), as tall as its lines
+// (or the given height). Fonts and per-character fallback as FontChain says; UTF-8 text, Chinese included.
 class Label : public Sprite {
 public:
     static Label* create(const std::string& text, const std::string& fontName, float fontSize);
@@ -31,13 +32,15 @@ public:
     TextHAlignment getHorizontalAlignment() const { return m_hAlignment; }
     void setVerticalAlignment(TextVAlignment alignment);
     TextVAlignment getVerticalAlignment() const { return m_vAlignment; }
-    // Lines of the last rendering.
+    // Lines of the last layout.
     unsigned getLineCount() const { return m_lineCount; }
+
+    void draw(Renderer* renderer) override;
 
 protected:
     // What is drawn: the text (a text field draws its placeholder while empty).
     virtual const std::string& displayedText() const { return m_text; }
-    void updateTexture();
+    void updateText();
 
     std::string m_text;
     std::string m_fontName;
@@ -46,7 +49,8 @@ protected:
     TextHAlignment m_hAlignment = TextHAlignment::Center;
     TextVAlignment m_vAlignment = TextVAlignment::Top;
     unsigned m_lineCount = 0;
-    bool m_ready = false;  // false until init has all settings, so set-up renders once
+    TextBlock m_block;
+    bool m_ready = false;  // false until init has all settings, so set-up lays out once
 };
 
 }  // namespace engine

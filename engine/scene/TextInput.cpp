@@ -32,13 +32,13 @@ bool TextInput::init(const std::string& placeholder, const std::string& fontName
 void TextInput::setString(const std::string& text) {
     bool wasEmpty = m_text.empty();
     m_text = text;
-    updateTexture();
+    updateText();
     if (wasEmpty != m_text.empty()) updateQuadColor();
 }
 
 void TextInput::setPlaceHolder(const std::string& placeholder) {
     m_placeholder = placeholder;
-    if (m_text.empty()) updateTexture();
+    if (m_text.empty()) updateText();
 }
 
 void TextInput::setColorSpaceHolder(const Color3B& color) {

@@ -136,6 +136,47 @@ TEST_F(PixelTest, LabelsInTheirColour) {
     EXPECT_EQ(wrongColour, 0);
 }
 
+// A Chinese and Latin line in a family the machine lacks: the digits come from the Latin font, pixel for pixel as
+// a Latin label draws them, the Chinese from the CJK font, and a character no font has is one outlined box.
+TEST_F(PixelTest, MixedChineseAndLatinLineShowsEveryCharacter) {
+    auto place = [&](const std::string& text, const std::string& font, float x, float y) {
+        Label* label = Label::create(text, font, 32);
+        label->setAnchorPoint(Point(0, 0));
+        label->setPosition(x, y);
+        scene->addChild(label);
+        return label;
+    };
+    float chineseWidth = Label::create("得分", "Arial", 32)->getContentSize().width;
+    Label* mixed = place("得分1234", "Arial", 10, 140);
+    Label* latin = place("1234", "DejaVu Sans", 10 + chineseWidth, 80);
+    Label* box = place("\uE000", "Arial", 10, 20);
+    render();
+    EXPECT_EQ(renderer->getDrawCalls(), 1u);  // three labels, one atlas page
+    auto lit = [&](int x0, int x1, int y0, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) count += at(x, y).r > 128;
+        return count;
+    };
+    int h = static_cast<int>(mixed->getContentSize().height);
+    ASSERT_EQ(static_cast<int>(latin->getContentSize().height), h);
+    int digitsFrom = 10 + static_cast<int>(chineseWidth),
+        digitsTo = 10 + static_cast<int>(mixed->getContentSize().width);
+    EXPECT_GT(lit(10, digitsFrom, 140, 140 + h), 150);  // the Chinese characters are inked
+    int digitPixels = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = digitsFrom; x < digitsTo; ++x) {
+            EXPECT_NEAR(at(x, 140 + y).r, at(x, 80 + y).r, 2) << x << "," << y;
+            digitPixels += at(x, 80 + y).r > 128;
+        }
+    EXPECT_GT(digitPixels, 150);
+    Rect b = box->boundingBox();
+    int cx = static_cast<int>(b.getMidX()), cy = static_cast<int>(b.origin.y + 32 * 0.4f);
+    EXPECT_LT(at(cx, cy).r, 30);  // hollow
+    int edges = lit(static_cast<int>(b.origin.x), static_cast<int>(b.getMaxX()), cy, cy + 1);
+    EXPECT_EQ(edges, 2 * std::max(1, 32 / 14));  // its left and right sides
+}
+
 TEST_F(PixelTest, HalfFullProgressBarOverDimmedBackground) {
     writePng(assets / "bar.png", 100, 20, Color4B(0, 255, 0, 255));
     scene->addChild(LayerColor::create(Color4B(255, 255, 255, 128)));  // half-transparent white over black

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "NullRenderFixture.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/null/NullRenderer.h"
 #include "engine/scene/Label.h"
@@ -34,17 +37,61 @@ protected:
     }
 };
 
-TEST_F(TextLayoutTest, FontNamesResolveToAssetsThenSystemThenDefault) {
+TEST_F(TextLayoutTest, FontNamesResolveToAssetsThenSystemThenTheFallbackFonts) {
+    const std::string latin = TextRenderer::latinFontPath(), cjk = TextRenderer::defaultFontPath();
     struct Case {
         const char* name;
-        std::string expected;
+        std::string own;
+        std::vector<std::string> chain;
     } cases[] = {
-        {"Packaged", "assets:fonts/Packaged.ttf"},
-        {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-        {"No Such Family", TextRenderer::defaultFontPath()},
-        {"", TextRenderer::defaultFontPath()},
+        {"Packaged", "assets:fonts/Packaged.ttf", {"assets:fonts/Packaged.ttf", latin, cjk}},
+        {"DejaVu Sans", latin, {latin, cjk}},
+        {"No Such Family", "", {latin, cjk}},
+        {"", "", {latin, cjk}},
     };
-    for (const Case& c : cases) EXPECT_EQ(TextRenderer::resolveFont(c.name), c.expected) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextRenderer::resolveFont(c.name), c.own) << c.name;
+        EXPECT_EQ(TextRenderer::fallbackSources(c.name), c.chain) << c.name;
+    }
+}
+
+// A glyph is known by where its picture sits in the atlas: characters no font has all show the same box.
+TEST_F(TextLayoutTest, EachCharacterComesFromTheFirstFontThatHasItAndTheRestShowOneBox) {
+    auto pictures = [](const std::string& text, const std::string& font) {
+        TextBlock block;
+        EXPECT_TRUE(TextRenderer::layout(text, font, 24, Size(), TextHAlignment::Left, TextVAlignment::Top, block));
+        std::set<std::pair<float, float>> distinct;
+        for (const Quad& q : block.quads) distinct.insert({q.tl.u, q.tl.v});
+        return std::make_pair(block.quads.size(), distinct.size());
+    };
+    // mixed lines in the default font, a family the machine lacks, the Latin font and a packaged Latin font
+    for (const char* font : {"", "Arial", "DejaVu Sans", "Packaged"}) {
+        EXPECT_EQ(pictures("得分1234", font), std::make_pair(size_t(6), size_t(6))) << font;
+        EXPECT_EQ(pictures("第5关¥6", font), std::make_pair(size_t(5), size_t(5))) << font;
+        EXPECT_EQ(pictures("11:30", font), std::make_pair(size_t(5), size_t(4))) << font;  // one picture for both 1s
+    }
+    EXPECT_EQ(pictures("\uE000\uE001\U000F0000", ""), std::make_pair(size_t(3), size_t(1)));
+    EXPECT_EQ(pictures("a\uE000b", "Packaged"), std::make_pair(size_t(3), size_t(3)));
+}
+
+TEST_F(TextLayoutTest, LabelsOfOneAtlasPageAreOneDrawCallAndNewTextAddsNoPicturesTwice) {
+    const char* texts[] = {"得分 1234", "第5关", "¥6", "12:30"};
+    for (int i = 0; i < 200; ++i) {
+        Label* label = Label::create(texts[i % 4], i / 4 % 2 ? "" : "Packaged", 20);  // both fonts see every text
+        label->setPosition(i % 10 * 60, i / 10 * 40);
+        scene->addChild(label);
+    }
+    director()->advance(1.0 / 60);
+    EXPECT_EQ(renderer.getDrawCalls(), 1u);
+    ASSERT_EQ(GlyphAtlas::shared().pageCount(), 1u);
+    Texture2D* page = GlyphAtlas::shared().page(0);
+    ASSERT_NE(page, nullptr);
+    int first = 0, rows = 0;
+    page->takeChangedRows(first, rows);
+    for (Node* child : scene->getChildren()) static_cast<Label*>(child)->setString("4321 分得");
+    EXPECT_FALSE(page->takeChangedRows(first, rows));  // every glyph was drawn into the atlas already
+    director()->advance(1.0 / 60);
+    EXPECT_EQ(renderer.getDrawCalls(), 1u);
 }
 
 TEST_F(TextLayoutTest, ContentSizeGrowsWithTextAndSetStringRendersAgain) {

@@ -208,6 +208,13 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
     if (fresh && handle->version == texture->contentVersion()) {
         glBindTexture(GL_TEXTURE_2D, handle->name);
         if (handle->linear != texture->isLinearFiltered()) setFilter(handle, texture->isLinearFiltered());
+        int first = 0, rows = 0;
+        if (texture->takeChangedRows(first, rows)) {  // whole rows: GLES2 cannot upload part of a row's width
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            const uint8_t* pixels = texture->getPixels().data() + static_cast<size_t>(first) * texture->getPixelsWide() * 4;
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, texture->getPixelsWide(), rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                            pixels);
+        }
         return handle->name;
     }
     if (!fresh) {
@@ -223,6 +230,8 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
         handle->fbo = 0;
     }
     handle->version = texture->contentVersion();
+    int first = 0, rows = 0;
+    texture->takeChangedRows(first, rows);  // the whole image goes up now
     glBindTexture(GL_TEXTURE_2D, handle->name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const std::vector<uint8_t>& pixels = texture->getPixels();
