@@ -16,6 +16,10 @@ namespace {
 Renderer* g_active = nullptr;
 // Batches keep the upload of one draw call moderate.
 constexpr size_t kMaxBatchTriangleVertices = 3 * 8192;
+
+bool isOpaqueWhite(const Color4B& c) {
+    return (c.r & c.g & c.b & c.a) == 255;
+}
 }  // namespace
 
 Renderer* Renderer::active() {
@@ -60,6 +64,7 @@ void Renderer::prepare(Texture2D* texture, const BlendFunc& blend, Primitive pri
     if (!m_vertices.empty() && (texture != m_batchTexture || blend != m_batchBlend || primitive != m_batchPrimitive ||
                                 m_vertices.size() + vertices > limit))
         flush();
+    if (m_vertices.empty()) m_batchUntinted = m_batchTexelExact = true;
     m_batchTexture = texture;
     m_batchBlend = blend;
     m_batchPrimitive = primitive;
@@ -91,12 +96,38 @@ void Renderer::drawQuads(const Quad* quads, size_t count, Texture2D* texture, co
     while (count > 0) {
         size_t chunk = std::min(count, kMaxBatchQuads);
         prepare(texture, blend, Primitive::Quads, 4 * chunk);
-        size_t room = std::min(chunk, kMaxBatchQuads - m_vertices.size() / 4);
-        appendVertices(&quads->bl, 4 * room);
-        m_quads += static_cast<unsigned>(room);
-        quads += room;
-        count -= room;
+        size_t at = m_vertices.size();
+        appendVertices(&quads->bl, 4 * chunk);
+        auto* placed = reinterpret_cast<Quad*>(m_vertices.data() + at);
+        for (size_t i = 0; i < chunk; ++i) {
+            Quad& q = placed[i];
+            m_batchUntinted = m_batchUntinted && isOpaqueWhite(q.bl.color) && isOpaqueWhite(q.br.color) &&
+                              isOpaqueWhite(q.tl.color) && isOpaqueWhite(q.tr.color);
+            if (!snapToTexels(q, texture)) m_batchTexelExact = false;
+        }
+        m_quads += static_cast<unsigned>(chunk);
+        quads += chunk;
+        count -= chunk;
     }
+}
+
+bool Renderer::snapToTexels(Quad& q, const Texture2D* texture) const {
+    if (!texture || q.bl.y != q.br.y || q.tl.y != q.tr.y || q.bl.x != q.tl.x || q.br.x != q.tr.x || q.bl.u != q.tl.u ||
+        q.br.u != q.tr.u || q.bl.v != q.br.v || q.tl.v != q.tr.v)
+        return false;
+    const Target& t = currentTarget();
+    float sx = t.viewport.size.width / t.designSize.width, sy = t.viewport.size.height / t.designSize.height;
+    float width = std::fabs(q.br.x - q.bl.x) * sx, height = std::fabs(q.tl.y - q.bl.y) * sy;
+    float texelsWide = std::fabs(q.br.u - q.bl.u) * static_cast<float>(texture->getPixelsWide());
+    float texelsHigh = std::fabs(q.bl.v - q.tl.v) * static_cast<float>(texture->getPixelsHigh());
+    if (std::fabs(width - texelsWide) > 1e-3f || std::fabs(height - texelsHigh) > 1e-3f) return false;
+    float px = t.viewport.origin.x + q.bl.x * sx, py = t.viewport.origin.y + q.bl.y * sy;
+    float dx = (std::round(px) - px) / sx, dy = (std::round(py) - py) / sy;
+    for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+        v->x += dx;
+        v->y += dy;
+    }
+    return true;
 }
 
 void Renderer::drawTriangles(const Vertex* vertices, size_t count, Texture2D* texture, const BlendFunc& blend) {
@@ -104,16 +135,27 @@ void Renderer::drawTriangles(const Vertex* vertices, size_t count, Texture2D* te
     while (count > 0) {
         size_t chunk = std::min(count, kMaxBatchTriangleVertices);
         prepare(texture, blend, Primitive::Triangles, chunk);
-        size_t room = std::min(chunk, kMaxBatchTriangleVertices - m_vertices.size());
-        appendVertices(vertices, room);
-        vertices += room;
-        count -= room;
+        size_t at = m_vertices.size();
+        appendVertices(vertices, chunk);
+        for (size_t i = at; i < m_vertices.size() && m_batchUntinted; ++i)
+            m_batchUntinted = isOpaqueWhite(m_vertices[i].color);
+        m_batchTexelExact = false;
+        vertices += chunk;
+        count -= chunk;
     }
 }
 
 void Renderer::flush() {
     if (m_vertices.empty()) return;
-    drawBatch(m_vertices.data(), m_vertices.size(), m_batchPrimitive, m_batchTexture, m_batchBlend);
+    Batch batch;
+    batch.vertices = m_vertices.data();
+    batch.count = m_vertices.size();
+    batch.primitive = m_batchPrimitive;
+    batch.texture = m_batchTexture;
+    batch.blend = m_batchBlend;
+    batch.untinted = m_batchUntinted;
+    batch.texelExact = m_batchTexelExact && m_batchPrimitive == Primitive::Quads;
+    drawBatch(batch);
     ++m_drawCalls;
     m_vertices.clear();
 }

@@ -115,12 +115,23 @@ protected:
     // Quads of one batch index vertices below 65,536.
     static constexpr size_t kMaxBatchQuads = 16384;
 
-    // Backend work. All vertices of a batch share texture, blend and clip.
+    // What a backend draws: vertices that share texture, blend and clip, and what the renderer found out about
+    // them, so a backend can take cheaper paths that give the same pixels.
+    struct Batch {
+        const Vertex* vertices = nullptr;
+        size_t count = 0;
+        Primitive primitive = Primitive::Quads;
+        Texture2D* texture = nullptr;
+        BlendFunc blend;
+        bool untinted = true;    // every vertex colour is opaque white: the texture alone is the colour
+        bool texelExact = true;  // quads only: every one shows its texels one to a pixel on whole pixels
+    };
+
+    // Backend work.
     virtual void bindTarget(const Target& target) = 0;
     virtual void clearTarget(const Color4F& color) = 0;
     virtual void setScissor(const Rect* pixels) = 0;  // null: no scissor
-    virtual void drawBatch(const Vertex* vertices, size_t count, Primitive primitive, Texture2D* texture,
-                           const BlendFunc& blend) = 0;
+    virtual void drawBatch(const Batch& batch) = 0;
 
     void flush();
     const Target& currentTarget() const { return m_targets.back(); }
@@ -131,12 +142,16 @@ private:
     // Starts a new batch when texture, blend or primitive differ, or when `vertices` more would not fit.
     void prepare(Texture2D* texture, const BlendFunc& blend, Primitive primitive, size_t vertices);
     void appendVertices(const Vertex* vertices, size_t count);
+    // Moves an axis-aligned quad that shows its texels one to a pixel onto whole pixels (it then samples texel
+    // centres, so any filter gives the same picture); false, and nothing moved, for any other quad.
+    bool snapToTexels(Quad& quad, const Texture2D* texture) const;
     void applyClip();
 
     std::vector<Vertex> m_vertices;
     Texture2D* m_batchTexture = nullptr;
     BlendFunc m_batchBlend;
     Primitive m_batchPrimitive = Primitive::Quads;
+    bool m_batchUntinted = true, m_batchTexelExact = true;
     std::vector<Target> m_targets{Target{}};
     std::vector<Rect> m_clips;  // world units, intersected
     std::vector<std::vector<Rect>> m_savedClips;

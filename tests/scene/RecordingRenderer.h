@@ -11,6 +11,7 @@ public:
         std::vector<engine::Vertex> vertices;
         engine::Texture2D* texture;
         engine::BlendFunc blend;
+        bool untinted = false, texelExact = false;
     };
     std::vector<Batch> batches;
 
@@ -30,14 +31,13 @@ protected:
     void bindTarget(const Target&) override {}
     void clearTarget(const engine::Color4F&) override {}
     void setScissor(const engine::Rect*) override {}
-    void drawBatch(const engine::Vertex* vertices, size_t count, Primitive primitive, engine::Texture2D* texture,
-                   const engine::BlendFunc& blend) override {
-        Batch batch{{}, texture, blend};
-        if (primitive == Primitive::Triangles) {
-            batch.vertices.assign(vertices, vertices + count);
+    void drawBatch(const engine::Renderer::Batch& drawn) override {
+        Batch batch{{}, drawn.texture, drawn.blend, drawn.untinted, drawn.texelExact};
+        if (drawn.primitive == Primitive::Triangles) {
+            batch.vertices.assign(drawn.vertices, drawn.vertices + drawn.count);
         } else {
-            for (size_t q = 0; q + 4 <= count; q += 4)
-                for (size_t corner : {0, 1, 2, 1, 3, 2}) batch.vertices.push_back(vertices[q + corner]);
+            for (size_t q = 0; q + 4 <= drawn.count; q += 4)
+                for (size_t corner : {0, 1, 2, 1, 3, 2}) batch.vertices.push_back(drawn.vertices[q + corner]);
         }
         batches.push_back(std::move(batch));
     }

@@ -13,11 +13,18 @@ namespace engine {
 struct Gles2Renderer::State {
     uint32_t generation = 1;
     bool alive = true;  // false once the renderer is gone: handles then leak nothing and call no GL
-    GLuint program = 0, vbo = 0, ibo = 0, white = 0;
+    struct Program {
+        GLuint name = 0;
+        GLint projection = -1;
+        Size projectionSize;  // the design size its projection was set for
+    };
+    Program tinted, plain;  // texture × vertex colour; the texture alone
+    GLuint program = 0;     // the tinted one's name: zero while there are no GL objects
+    GLuint vbo = 0, ibo = 0, white = 0;
     size_t vboSize = 0, vboUsed = 0;  // vboSize is a multiple of sizeof(Vertex)
-    bool programBound = false, attributesSet = false;
-    Size projectionSize;
-    GLint projection = -1, sampler = -1;
+    const Program* bound = nullptr;
+    bool attributesSet = false;
+
     GLint currentFbo = 0;
     Rect viewport;
     Size designSize;
@@ -49,6 +56,27 @@ varying mediump vec2 v_texCoord;
 uniform sampler2D u_texture;
 void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+const char* kPlainVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform vec4 u_projection;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
+// For batches whose vertex colours are all opaque white: the same pixels with less work per pixel (a software
+// rasteriser takes its fast path for a plain texture fetch).
+const char* kPlainFragmentShader = R"(
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
 }
 )";
 
@@ -101,7 +129,8 @@ std::unique_ptr<Gles2Renderer> Gles2Renderer::create(std::string* error) {
 
 Gles2Renderer::~Gles2Renderer() {
     if (m_state->alive) {
-        glDeleteProgram(m_state->program);
+        glDeleteProgram(m_state->tinted.name);
+        glDeleteProgram(m_state->plain.name);
         glDeleteBuffers(1, &m_state->vbo);
         glDeleteBuffers(1, &m_state->ibo);
         glDeleteTextures(1, &m_state->white);
@@ -115,34 +144,50 @@ uint32_t Gles2Renderer::contextGeneration() const {
     return m_state->generation;
 }
 
-bool Gles2Renderer::createObjects(std::string* error) {
-    State& s = *m_state;
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
+namespace {
+bool linkProgram(Gles2Renderer::State::Program& program, const char* vertexSource, const char* fragmentSource,
+                 std::string* error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
     if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;
     }
-    s.program = glCreateProgram();
-    glAttachShader(s.program, vs);
-    glAttachShader(s.program, fs);
-    glBindAttribLocation(s.program, 0, "a_position");
-    glBindAttribLocation(s.program, 1, "a_color");
-    glBindAttribLocation(s.program, 2, "a_texCoord");
-    glLinkProgram(s.program);
+    program.name = glCreateProgram();
+    glAttachShader(program.name, vs);
+    glAttachShader(program.name, fs);
+    glBindAttribLocation(program.name, 0, "a_position");
+    glBindAttribLocation(program.name, 1, "a_color");
+    glBindAttribLocation(program.name, 2, "a_texCoord");
+    glLinkProgram(program.name);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint linked = 0;
-    glGetProgramiv(s.program, GL_LINK_STATUS, &linked);
+    glGetProgramiv(program.name, GL_LINK_STATUS, &linked);
     if (!linked) {
         if (error) *error = "shader program does not link";
-        glDeleteProgram(s.program);
-        s.program = 0;
+        glDeleteProgram(program.name);
+        program.name = 0;
         return false;
     }
-    s.projection = glGetUniformLocation(s.program, "u_projection");
-    s.sampler = glGetUniformLocation(s.program, "u_texture");
+    program.projection = glGetUniformLocation(program.name, "u_projection");
+    program.projectionSize = Size();
+    glUseProgram(program.name);
+    glUniform1i(glGetUniformLocation(program.name, "u_texture"), 0);
+    return true;
+}
+}  // namespace
+
+bool Gles2Renderer::createObjects(std::string* error) {
+    State& s = *m_state;
+    if (!linkProgram(s.tinted, kVertexShader, kFragmentShader, error)) return false;
+    if (!linkProgram(s.plain, kPlainVertexShader, kPlainFragmentShader, error)) {
+        glDeleteProgram(s.tinted.name);
+        s.tinted.name = 0;
+        return false;
+    }
+    s.program = s.tinted.name;
     glGenBuffers(1, &s.vbo);
     // The one index pattern every quad batch draws with: quad q is vertices 4q..4q+3.
     std::vector<uint16_t> indices(6 * Renderer::kMaxBatchQuads);
@@ -156,8 +201,8 @@ bool Gles2Renderer::createObjects(std::string* error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
     s.vboSize = s.vboUsed = 0;
-    s.programBound = s.attributesSet = false;
-    s.projectionSize = Size();
+    s.bound = nullptr;
+    s.attributesSet = false;
     glGenTextures(1, &s.white);
     glBindTexture(GL_TEXTURE_2D, s.white);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -181,7 +226,8 @@ bool Gles2Renderer::createObjects(std::string* error) {
 void Gles2Renderer::contextLost() {
     // Names of the old context mean nothing now; forget them without deleting.
     flush();
-    m_state->program = m_state->vbo = m_state->ibo = m_state->white = 0;
+    m_state->program = m_state->tinted.name = m_state->plain.name = 0;
+    m_state->vbo = m_state->ibo = m_state->white = 0;
     ++m_state->generation;
 }
 
@@ -207,13 +253,11 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
     bool fresh = handle && handle->state == m_state && handle->generation == s.generation;
     if (fresh && handle->version == texture->contentVersion()) {
         glBindTexture(GL_TEXTURE_2D, handle->name);
-        if (handle->linear != texture->isLinearFiltered()) setFilter(handle, texture->isLinearFiltered());
         int first = 0, rows = 0;
         if (texture->takeChangedRows(first, rows)) {  // whole rows: GLES2 cannot upload part of a row's width
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            const uint8_t* pixels = texture->getPixels().data() + static_cast<size_t>(first) * texture->getPixelsWide() * 4;
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, texture->getPixelsWide(), rows, GL_RGBA, GL_UNSIGNED_BYTE,
-                            pixels);
+            const uint8_t* pixels =
+                texture->getPixels().data() + static_cast<size_t>(first) * texture->getPixelsWide() * 4;
+            upload(true, first, texture->getPixelsWide(), rows, pixels);
         }
         return handle->name;
     }
@@ -233,10 +277,8 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
     int first = 0, rows = 0;
     texture->takeChangedRows(first, rows);  // the whole image goes up now
     glBindTexture(GL_TEXTURE_2D, handle->name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const std::vector<uint8_t>& pixels = texture->getPixels();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, pixels.empty() ? nullptr : pixels.data());
+    upload(false, 0, texture->getPixelsWide(), texture->getPixelsHigh(), pixels.empty() ? nullptr : pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     setFilter(handle, texture->isLinearFiltered());
@@ -252,6 +294,14 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
         glBindTexture(GL_TEXTURE_2D, handle->name);
     }
     return handle->name;
+}
+
+void Gles2Renderer::upload(bool rows, int firstRow, int width, int height, const uint8_t* rgba) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (rows)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
 unsigned Gles2Renderer::framebufferFor(Texture2D* texture) {
@@ -304,30 +354,40 @@ void Gles2Renderer::setScissor(const Rect* pixels) {
               static_cast<GLsizei>(pixels->size.width), static_cast<GLsizei>(pixels->size.height));
 }
 
-void Gles2Renderer::drawBatch(const Vertex* vertices, size_t count, Primitive primitive, Texture2D* texture,
-                              const BlendFunc& blend) {
+void Gles2Renderer::drawBatch(const Batch& batch) {
     State& s = *m_state;
+    Texture2D* texture = batch.texture;
     if (!s.program || s.designSize.width <= 0 || s.designSize.height <= 0) return;
     if (texture == s.boundTarget && texture) return;  // a target cannot sample itself
-    if (!s.programBound) {
-        glUseProgram(s.program);
-        glActiveTexture(GL_TEXTURE0);
-        glUniform1i(s.sampler, 0);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glEnableVertexAttribArray(2);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
-        s.programBound = true;
+    const State::Program& program = batch.untinted ? s.plain : s.tinted;
+    if (s.bound != &program) {
+        if (!s.bound) {
+            glActiveTexture(GL_TEXTURE0);
+            glEnableVertexAttribArray(0);
+            glEnableVertexAttribArray(1);
+            glEnableVertexAttribArray(2);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+        }
+        glUseProgram(program.name);
+        s.bound = &program;
     }
     textureName(texture);
-    if (s.projectionSize != s.designSize) {  // design units to clip space: x * 2/w - 1
-        glUniform4f(s.projection, 2.0f / s.designSize.width, 2.0f / s.designSize.height, -1.0f, -1.0f);
-        s.projectionSize = s.designSize;
+    // Texels shown one to a pixel on whole pixels sample their centres: nearest gives the same picture, cheaper.
+    if (texture) {
+        auto* handle = static_cast<GlTexture*>(texture->backendHandle());
+        bool linear = texture->isLinearFiltered() && !batch.texelExact;
+        if (handle && handle->linear != linear) setFilter(handle, linear);
     }
-    if (blend != s.blend) {
-        glBlendFunc(blend.src, blend.dst);
-        s.blend = blend;
+    if (program.projectionSize != s.designSize) {  // design units to clip space: x * 2/w - 1
+        glUniform4f(program.projection, 2.0f / s.designSize.width, 2.0f / s.designSize.height, -1.0f, -1.0f);
+        const_cast<State::Program&>(program).projectionSize = s.designSize;
     }
+    if (batch.blend != s.blend) {
+        glBlendFunc(batch.blend.src, batch.blend.dst);
+        s.blend = batch.blend;
+    }
+    const Vertex* vertices = batch.vertices;
+    size_t count = batch.count;
     // Batches go one after another into one large buffer, which is orphaned only when full: a small batch then
     // costs a sub-upload, not a buffer. GLES2 has no base vertex, so the attributes point at the batch's start.
     size_t bytes = count * sizeof(Vertex);
@@ -343,7 +403,7 @@ void Gles2Renderer::drawBatch(const Vertex* vertices, size_t count, Primitive pr
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, color));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
-    if (primitive == Primitive::Quads)
+    if (batch.primitive == Primitive::Quads)
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     else
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));

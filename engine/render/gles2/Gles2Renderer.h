@@ -8,8 +8,9 @@
 namespace engine {
 
 // OpenGL ES 2 backend. Needs a current GLES2 context (a window or a surfaceless EGL context) when created and
-// whenever it draws. One shader (texture × vertex colour), one streaming vertex buffer, one index buffer shared by
-// every quad, a 1×1 white texture for untextured primitives, and one frame buffer object per render target.
+// whenever it draws. Two shaders (texture × vertex colour, and the texture alone for untinted batches), one streaming
+// vertex buffer, one index buffer shared by every quad, a 1×1 white texture for untextured primitives, and one frame
+// buffer object per render target.
 class Gles2Renderer : public Renderer {
 public:
     // Null and the reason when the shader or buffer cannot be made in the current context.
@@ -31,8 +32,7 @@ protected:
     void bindTarget(const Target& target) override;
     void clearTarget(const Color4F& color) override;
     void setScissor(const Rect* pixels) override;
-    void drawBatch(const Vertex* vertices, size_t count, Primitive primitive, Texture2D* texture,
-                   const BlendFunc& blend) override;
+    void drawBatch(const Batch& batch) override;
 
 private:
     Gles2Renderer();
@@ -41,6 +41,8 @@ private:
     // is missing, stale or from an older context.
     unsigned textureName(Texture2D* texture);
     unsigned framebufferFor(Texture2D* texture);
+    // Sends premultiplied RGBA pixels to the bound texture: whole (rows false) or rows from firstRow on.
+    void upload(bool rows, int firstRow, int width, int height, const uint8_t* rgba);
 
     std::shared_ptr<State> m_state;
 };

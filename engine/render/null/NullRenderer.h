@@ -14,7 +14,7 @@ protected:
     void bindTarget(const Target& target) override { m_bound = target; }
     void clearTarget(const Color4F& color) override {}
     void setScissor(const Rect* pixels) override {}
-    void drawBatch(const Vertex*, size_t, Primitive, Texture2D*, const BlendFunc&) override {}
+    void drawBatch(const Batch&) override {}
 
 private:
     Target m_bound;
