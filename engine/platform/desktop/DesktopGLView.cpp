@@ -10,12 +10,22 @@
 namespace engine {
 
 std::unique_ptr<DesktopGLView> DesktopGLView::create(const Options& options, std::string* error) {
+    // A window tries GLX first: Mesa's GLX gives a GLES2 context too, and presents through shared memory where its
+    // EGL copies every frame through the X socket. Where GLX cannot (GLXBadFBConfig on some machines), EGL can.
+    // Headless runs use SDL's offscreen driver, which is EGL only.
+    if (!options.headless) {
+        std::string firstError;
+        if (auto view = open(options, false, &firstError)) return view;
+    }
+    return open(options, true, error);
+}
+
+std::unique_ptr<DesktopGLView> DesktopGLView::open(const Options& options, bool egl, std::string* error) {
     auto fail = [error](const std::string& what) -> std::unique_ptr<DesktopGLView> {
         if (error) *error = what + ": " + SDL_GetError();
         return nullptr;
     };
-    // GLX cannot give a GLES2 context on X11; EGL can.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl ? "1" : "0");
     // headless wins over an SDL_VIDEODRIVER in the environment; a windowed view takes the usual choice
     if (options.headless)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -23,7 +33,7 @@ std::unique_ptr<DesktopGLView> DesktopGLView::create(const Options& options, std
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
 
-    std::unique_ptr<DesktopGLView> view(new DesktopGLView());
+    std::unique_ptr<DesktopGLView> view(new DesktopGLView());  // from here on its destructor undoes the above
     view->m_headless = options.headless;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -32,6 +42,7 @@ std::unique_ptr<DesktopGLView> DesktopGLView::create(const Options& options, std
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // 2D: no depth buffer to allocate and clear
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     float scale = options.scale > 0 ? options.scale : 1;
     int w = static_cast<int>(options.width * scale), h = static_cast<int>(options.height * scale);

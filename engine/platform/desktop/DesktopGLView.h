@@ -10,9 +10,9 @@ struct SDL_Window;
 
 namespace engine {
 
-// The desktop surface: an SDL2 window with an OpenGL ES 2 context through EGL, or, headless, SDL's "offscreen"
-// video driver, which gives the same EGL context with no display at all. The frame size is the drawable size in
-// pixels.
+// The desktop surface: an SDL2 window with an OpenGL ES 2 context (through GLX where it offers one, else EGL),
+// or, headless, SDL's "offscreen" video driver, which gives an EGL context with no display at all. The frame size is
+// the drawable size in pixels.
 class DesktopGLView : public GLView {
 public:
     struct Options {
@@ -47,6 +47,8 @@ public:
 
 private:
     DesktopGLView() = default;
+    // One attempt: the window's context through EGL, or through GLX.
+    static std::unique_ptr<DesktopGLView> open(const Options& options, bool egl, std::string* error);
     bool captureFrame();
 
     SDL_Window* m_window = nullptr;
