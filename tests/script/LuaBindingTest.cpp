@@ -175,6 +175,12 @@ TEST_F(LuaTest, ServicesAnswerFromScript) {
     EXPECT_EQ(eval("table.concat(heard, ',')"), "ping:Node");
     EXPECT_EQ(eval("ticks"), "1");
     run("NotificationCenter:shared():unregisterScriptObserver(nil, 'ping')");
+
+    // what a script measures itself with: the frame rate and a clock that only goes forward
+    run("clockBefore = Director:getInstance():getMonotonicTime()");
+    frames(60);
+    EXPECT_EQ(eval("math.floor(Director:getInstance():getFrameRate() + 0.5)"), "60");
+    EXPECT_EQ(eval("Director:getInstance():getMonotonicTime() >= clockBefore"), "true");
 }
 
 TEST_F(LuaTest, AStructFieldKeepsItsOwnerAlive) {
