@@ -8,6 +8,7 @@
 #include "host/LaunchStubs.h"
 #include "host/OverlayFileUtils.h"
 #include "host/ScriptHost.h"
+#include "store/DatabaseDao.h"
 #include "util/InternationalUtil.h"
 #include "util/TypeUtil.h"
 
@@ -27,7 +28,7 @@ bool AppHost::applicationDidFinishLaunching() {
     OverlayFileUtils::shared().setPreloadResourceDirectory(GamePlatform::getDataPath());
     InternationalUtil::setLanguageSource(&GamePlatform::getSystemLanguage);
     launch_stub::ResourceMgr_init();
-    launch_stub::DatabaseDao_initdb();
+    DatabaseDao::initdb();
     TypeUtil::init();
     GamePlatform::lockScreen(true);
     director->setAnimationInterval(0.016666666666666666);

@@ -2,7 +2,6 @@
 
 namespace launch_stub {
 void ResourceMgr_init() {}
-void DatabaseDao_initdb() {}
 void KeyPadDelegate_install() {}
 void ResourceMgr_copyResource() {}
 void Statistics_initStatistics() {}

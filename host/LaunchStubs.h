@@ -8,7 +8,6 @@ class Node;
 // that replaces it once its class exists.
 namespace launch_stub {
 void ResourceMgr_init();
-void DatabaseDao_initdb();
 void KeyPadDelegate_install();
 void ResourceMgr_copyResource();
 void Statistics_initStatistics();

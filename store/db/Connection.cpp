@@ -1,6 +1,7 @@
 #include "store/db/Connection.h"
 
 #include "store/db/Database.h"
+#include "store/db/Exception.h"
 #include "store/db/Sqlite.h"
 
 namespace db {
