@@ -88,6 +88,8 @@ void applyJournalMode(db::Database& database) {
 }  // namespace
 
 void DatabaseDao::initdb() {
+    // A store opened before is closed first: closing its connections later could remove the new file's journal.
+    db_.reset();
     const std::string fileName = GamePlatform::getDataPath() + kDatabaseName;
     const std::string version = ResourceMgr::getdbVersion();
     if (version != ResourceMgr::getdbVersionOld()) {
