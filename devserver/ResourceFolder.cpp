@@ -93,6 +93,8 @@ std::string ResourceFolder::contentType(const std::string& name) {
     return "application/octet-stream";
 }
 
-std::string ResourceFolder::md5(const std::string& bytes) { return FileUtil::digestString(bytes); }
+std::string ResourceFolder::md5(const std::string& bytes) {
+    return FileUtil::digestString(bytes);
+}
 
 }  // namespace devserver

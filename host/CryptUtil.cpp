@@ -20,10 +20,14 @@ constexpr unsigned char kMarker = 0x80;
 // AES with 128-, 192- or 256-bit keys, as the data files' readers have always accepted.
 const EVP_CIPHER* cipherFor(std::size_t keyLength) {
     switch (keyLength) {
-        case 16: return EVP_aes_128_cbc();
-        case 24: return EVP_aes_192_cbc();
-        case 32: return EVP_aes_256_cbc();
-        default: return nullptr;
+        case 16:
+            return EVP_aes_128_cbc();
+        case 24:
+            return EVP_aes_192_cbc();
+        case 32:
+            return EVP_aes_256_cbc();
+        default:
+            return nullptr;
     }
 }
 
