@@ -1,9 +1,42 @@
 #include "resources/ResourceMgr.h"
 
+#include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "host/CryptUtil.h"
 #include "host/GamePlatform.h"
 #include "host/OverlayFileUtils.h"
+#include "resources/HXmlParse.h"
+
+std::map<std::string, std::string> ResourceMgr::text_lookup_;
+
+namespace {
+// The pairs of a key/value XML file; empty, with one log line, when it cannot be read or parsed.
+std::map<std::string, std::string> readKeyValueFile(const char* name) {
+    HXmlParse* parser = HXmlParse::parserWithFile(engine::FileUtils::shared().fullPathForFilename(name));
+    if (!parser) {
+        engine::log("cannot read %s: missing or not well-formed", name);
+        return {};
+    }
+    return parser->entries();
+}
+}  // namespace
+
+void ResourceMgr::init() {
+    text_lookup_ = readKeyValueFile("prompt_zhs.xml");
+}
+
+const char* ResourceMgr::getText(const std::string& key) {
+    auto found = text_lookup_.find(key);
+    return found == text_lookup_.end() ? "" : found->second.c_str();
+}
+
+std::string ResourceMgr::getString(const std::string& key) {
+    return getText(key);
+}
+
+void ResourceMgr::getMD5s(std::map<std::string, std::string>& digests) {
+    digests = readKeyValueFile("md5.xml");
+}
 
 std::string ResourceMgr::readFile(const std::string& name) {
     engine::FileUtils& files = engine::FileUtils::shared();

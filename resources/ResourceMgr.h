@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,16 @@ class Sprite;
 // packaged one.
 class ResourceMgr {
 public:
+    // Loads the text catalogue "prompt_zhs.xml" anew. A missing or malformed catalogue leaves it empty (one log
+    // line).
+    static void init();
+    // The catalogue text of key; the empty string for an unknown key, never null. Valid until the next init.
+    static const char* getText(const std::string& key);
+    static std::string getString(const std::string& key);
+    // Fills digests from "md5.xml" (file name -> lower-case MD5), emptied first; empty (one log line) when the
+    // list is missing or malformed.
+    static void getMD5s(std::map<std::string, std::string>& digests);
+
     static const char* getDefaultTextFont() { return "Vivian"; }
     static const char* getSystemTextFont() { return "Thonburi-Bold"; }
 
@@ -45,4 +56,7 @@ public:
     // First run: the packaged level files lvl1..lvl400, "effects" and "sprites" that the data directory lacks are
     // copied there; a later launch copies only what was deleted since.
     static void copyResource();
+
+private:
+    static std::map<std::string, std::string> text_lookup_;
 };

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "engine/action/Animate.h"
+#include "engine/base/Log.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Sprite.h"
@@ -14,9 +15,9 @@ using engine::Point;
 
 namespace {
 // Packaged assets and a data directory under the overlay, on the null renderer.
-class ResourceMgrContentTest : public NullRenderTest {
+class ResourceMgrTest : public NullRenderTest {
 protected:
-    ResourceMgrContentTest() : NullRenderTest("resource_content") {}
+    ResourceMgrTest() : NullRenderTest("resource_content") {}
     void SetUp() override {
         NullRenderTest::SetUp();
         dataDir = assets.string() + "-data/";
@@ -34,7 +35,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(ResourceMgrContentTest, FrameEffectsTakeOnlyARealScaleAndSkipBadEntries) {
+TEST_F(ResourceMgrTest, FrameEffectsTakeOnlyARealScaleAndSkipBadEntries) {
     struct Case {
         const char* json;
         float interval, scale;
@@ -57,7 +58,7 @@ TEST_F(ResourceMgrContentTest, FrameEffectsTakeOnlyARealScaleAndSkipBadEntries) 
     EXPECT_TRUE(ResourceMgr::getFrameEffect(8).frames.empty());  // no such file
 }
 
-TEST_F(ResourceMgrContentTest, FrameAnimationShowsEachPictureForTheEffectsInterval) {
+TEST_F(ResourceMgrTest, FrameAnimationShowsEachPictureForTheEffectsInterval) {
     writePng(assets / "f1.png", 8, 8, {255, 0, 0, 255});
     writePng(assets / "f2.png", 16, 8, {0, 255, 0, 255});
     write(assets / "Frame_1.json",
@@ -69,7 +70,7 @@ TEST_F(ResourceMgrContentTest, FrameAnimationShowsEachPictureForTheEffectsInterv
     EXPECT_EQ(animate->getAnimation()->getFrames()[1]->getRect().size, engine::Size(16, 8));
 }
 
-TEST_F(ResourceMgrContentTest, MapPositionsFallBackToTheFirstMap) {
+TEST_F(ResourceMgrTest, MapPositionsFallBackToTheFirstMap) {
     write(assets / "map.config",
           R"({"map1": [{"x": 1, "y": 2}, {"x": 3}, "x", {"x": 5.5, "y": 6}], "map2": [{"x": 7, "y": 8}], "map4": null})");
     struct Case {
@@ -82,14 +83,14 @@ TEST_F(ResourceMgrContentTest, MapPositionsFallBackToTheFirstMap) {
     EXPECT_TRUE(ResourceMgr::getMapPositions(2).empty());
 }
 
-TEST_F(ResourceMgrContentTest, MapImageComesFromTheDataDirectoryOnly) {
+TEST_F(ResourceMgrTest, MapImageComesFromTheDataDirectoryOnly) {
     writePng(assets / "map_7.png", 4, 4, {0, 0, 255, 255});
     EXPECT_EQ(ResourceMgr::getMapImage(7), "map_1.png");
     writePng(dataDir + "map_7.png", 4, 4, {0, 0, 255, 255});
     EXPECT_EQ(ResourceMgr::getMapImage(7), "map_7.png");
 }
 
-TEST_F(ResourceMgrContentTest, BorderStampsTheSpriteTwelveTimesAndRestoresIt) {
+TEST_F(ResourceMgrTest, BorderStampsTheSpriteTwelveTimesAndRestoresIt) {
     writePng(assets / "label.png", 100, 40, {255, 255, 255, 255});
     engine::Sprite* sprite = engine::Sprite::create("label.png");
     ASSERT_NE(sprite, nullptr);
@@ -116,13 +117,13 @@ TEST_F(ResourceMgrContentTest, BorderStampsTheSpriteTwelveTimesAndRestoresIt) {
     EXPECT_EQ(ResourceMgr::createBorder(engine::Sprite::create(), 2, {255, 0, 0}), nullptr);  // no texture
 }
 
-TEST_F(ResourceMgrContentTest, ReadFileKeepsNulBytes) {
+TEST_F(ResourceMgrTest, ReadFileKeepsNulBytes) {
     write(assets / "lvl3", std::string("a\0b", 3));
     EXPECT_EQ(ResourceMgr::readFile("lvl3"), std::string("a\0b", 3));
     EXPECT_EQ(ResourceMgr::readFile("missing"), "");
 }
 
-TEST_F(ResourceMgrContentTest, CopyResourceCopiesWhatTheDataDirectoryLacks) {
+TEST_F(ResourceMgrTest, CopyResourceCopiesWhatTheDataDirectoryLacks) {
     for (const char* name : {"lvl1", "lvl5", "lvl400", "effects", "sprites"}) write(assets / name, name);
     write(assets / "lvl401", "not a level");
     ResourceMgr::copyResource();
@@ -136,4 +137,37 @@ TEST_F(ResourceMgrContentTest, CopyResourceCopiesWhatTheDataDirectoryLacks) {
     std::ifstream in(dataDir + "lvl1");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "played");
     EXPECT_TRUE(fs::exists(dataDir + "lvl5"));
+}
+
+TEST_F(ResourceMgrTest, CatalogueAndDigestListsReadThroughTheOverlay) {
+    write(assets / "prompt_zhs.xml", R"(<r><string name="btn_sure">确定</string><string name="a">1</string></r>)");
+    ResourceMgr::init();
+    EXPECT_STREQ(ResourceMgr::getText("btn_sure"), "确定");
+    EXPECT_STREQ(ResourceMgr::getText("unknown"), "");
+    EXPECT_EQ(ResourceMgr::getString("a"), "1");
+
+    write(dataDir + "prompt_zhs.xml", R"(<r><string name="a">2</string></r>)");  // a downloaded catalogue wins
+    ResourceMgr::init();
+    EXPECT_EQ(ResourceMgr::getString("a"), "2");
+    EXPECT_STREQ(ResourceMgr::getText("btn_sure"), "");  // init starts from an empty catalogue
+
+    write(assets / "md5.xml", R"(<r><string name="lvl1">0cc175b9c0f1b6a831c399e269772661</string></r>)");
+    std::map<std::string, std::string> digests{{"stale", "x"}};
+    ResourceMgr::getMD5s(digests);
+    EXPECT_EQ(digests, (std::map<std::string, std::string>{{"lvl1", "0cc175b9c0f1b6a831c399e269772661"}}));
+}
+
+TEST_F(ResourceMgrTest, MissingOrMalformedListsGiveEmptyMapsAndOneLine) {
+    std::vector<std::string> lines;
+    engine::LogSink previous = engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    write(dataDir + "prompt_zhs.xml", "<r><string name=\"a\">1</r>");
+    ResourceMgr::init();
+    std::map<std::string, std::string> digests{{"stale", "x"}};
+    ResourceMgr::getMD5s(digests);  // no md5.xml at all
+    engine::setLogSink(previous);
+    EXPECT_STREQ(ResourceMgr::getText("a"), "");
+    EXPECT_TRUE(digests.empty());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("prompt_zhs.xml"), std::string::npos);
+    EXPECT_NE(lines[1].find("md5.xml"), std::string::npos);
 }
