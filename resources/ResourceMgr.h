@@ -31,6 +31,20 @@ public:
     static const char* getDefaultTextFont() { return "Vivian"; }
     static const char* getSystemTextFont() { return "Thonburi-Bold"; }
 
+    // Music and effects follow the switches kept in the store. A play call with its switch off does nothing and
+    // gives false; the stop/play switch calls store the switch (creating the settings row, the other switch on,
+    // when there is none) and then act.
+    static bool playBackgroundMusic(const std::string& file);  // loops; replaces any current music
+    static bool stopBackgroundMusic();
+    static void playMusic();  // stores music on; the caller starts the music
+    static void pauseBackgroundMusic();
+    static void resumeBackgroundMusic();
+    static bool playSound(const char* file);  // once; null is false
+    static bool playAllSound();
+    static bool stopSound();
+    static void pauseAllEffects();
+    static void resumeAllEffects();
+
     // The whole file (binary, NUL bytes kept) that name resolves to; empty when it cannot be read.
     static std::string readFile(const std::string& name);
     // The plaintext of the encrypted data file of that name in the data directory (the name is used as it stands,
