@@ -41,17 +41,24 @@ Rect LayoutUtil::rectOfScreen(float fx, float fy) {
     return Rect(Point(), sizeOfScreen(fx, fy));
 }
 
+namespace {
+// Scripts may hand over nil for a node: it measures as an empty box.
+Size boxOf(const Node* node) {
+    return node ? node->boundingBox().size : Size();
+}
+}  // namespace
+
 Point LayoutUtil::pointOfNode(const Node* node, float fx, float fy) {
-    Size box = node->boundingBox().size;
+    Size box = boxOf(node);
     return Point(fx * box.width, fy * box.height);
 }
 
 float LayoutUtil::widthOfNode(const Node* node, float fx) {
-    return fx * node->boundingBox().size.width;
+    return fx * boxOf(node).width;
 }
 
 float LayoutUtil::heightOfNode(const Node* node, float fy) {
-    return fy * node->boundingBox().size.height;
+    return fy * boxOf(node).height;
 }
 
 float LayoutUtil::leftOfNode(const Node* node) {

@@ -69,7 +69,8 @@ TEST_F(TovaModule, StaticFunctionsTakeTheClassTableFirstAndCheckTheirArguments) 
         {"return LayoutUtil.widthOfScreen(0.5)", "error: error in function 'widthOfScreen'."},
         {"return LayoutUtil:widthOfScreen('x')", "error: error in function 'widthOfScreen'."},
         {"return LayoutUtil:widthOfScreen(0.5, 1)", "error: error in function 'widthOfScreen'."},
-        {"return LayoutUtil:pointOfNode(nil, 0, 0)", "error: error in function 'pointOfNode'."},
+        {"return LayoutUtil:pointOfNode(nil, 1, 1).x", "ok: 0"},  // nil is a null node, measured as empty
+        {"return LayoutUtil:pointOfScreen(nil, 1)", "error: error in function 'pointOfScreen'."},
         {"return FileUtil:exist()", "error: error in function 'exist'."},
     };
     for (const Call& c : calls) {
