@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "ScratchFolder.h"
+#include "DataFolder.h"
 #include "resources/UrlTransfer.h"
 
 namespace {
@@ -86,10 +86,10 @@ struct Recorder : engine::Object {
     std::vector<int> errors;
 };
 
-class UrlTransferTest : public ScratchFolder {
+class UrlTransferTest : public DataFolder {
 protected:
     void SetUp() override {
-        ScratchFolder::SetUp();
+        DataFolder::SetUp();
         ASSERT_EQ(transfer.init(), 0);
     }
 
@@ -102,7 +102,7 @@ protected:
     // Nothing but the destination is left in the folder.
     std::vector<std::string> folderNames() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(root)) names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir)) names.push_back(entry.path().filename());
         return names;
     }
 
@@ -112,8 +112,8 @@ protected:
 };
 
 TEST_F(UrlTransferTest, DownloadsAFileWithProgressNowBeforeTotal) {
-    const std::string dest = write("map.config", "old");
-    write("map.config.part", "left by a killed download");
+    const std::string dest = put("map.config", "old");
+    put("map.config.part", "left by a killed download");
 
     EXPECT_EQ(download("/file", dest, &recorder), 0);
 
@@ -141,7 +141,7 @@ TEST_F(UrlTransferTest, FailedTransfersKeepTheOldFileAndReportTheError) {
     };
     for (const auto& [route, code] : cases) {
         Recorder target;
-        const std::string dest = write("md5.xml", "old");
+        const std::string dest = put("md5.xml", "old");
         EXPECT_EQ(download(route, dest, &target), -1) << route;
         EXPECT_EQ(read(dest), "old") << route;
         EXPECT_EQ(folderNames(), std::vector<std::string>{"md5.xml"}) << route;
@@ -157,7 +157,7 @@ TEST_F(UrlTransferTest, FailedTransfersKeepTheOldFileAndReportTheError) {
 
 TEST_F(UrlTransferTest, ADownloadOfTheSameFileInProgressIsLeftAlone) {
     // another download of map.config is still writing its part file and holds its lock
-    const std::string other = write("map.config.part", "someone else's bytes");
+    const std::string other = put("map.config.part", "someone else's bytes");
     const int fd = ::open(other.c_str(), O_RDWR);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
 
