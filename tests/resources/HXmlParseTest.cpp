@@ -3,32 +3,32 @@
 #include <map>
 #include <string>
 
-#include "ScratchFolder.h"
+#include "DataFolder.h"
 #include "engine/base/AutoreleasePool.h"
 #include "resources/HXmlParse.h"
 
 namespace {
 
-class HXmlParseTest : public ScratchFolder {
+class HXmlParseTest : public DataFolder {
 protected:
     void TearDown() override {
         engine::AutoreleasePool::shared().drain();
-        ScratchFolder::TearDown();
+        DataFolder::TearDown();
     }
 };
 
 TEST_F(HXmlParseTest, ReadsTheKeyValueShape) {
-    const std::string file = write("prompt.xml",
-                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                   "<resources>root text\n"
-                                   "  <string name=\"network_error\">网络错误</string>\n"
-                                   "  <string name=\"twice\">first</string>\n"
-                                   "  <string name=\"twice\">second</string>\n"
-                                   "  <string id=\"ignored\" name=\"second_attribute\">by name</string>\n"
-                                   "  <string name=\"entity\">Tom &amp; Jerry &lt;3</string>\n"
-                                   "  <other name=\"not_a_string\">x</other>\n"
-                                   "  <string name=\"multi\">line one\nline two</string>\n"
-                                   "</resources>\n");
+    const std::string file = put("prompt.xml",
+                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<resources>root text\n"
+                                 "  <string name=\"network_error\">网络错误</string>\n"
+                                 "  <string name=\"twice\">first</string>\n"
+                                 "  <string name=\"twice\">second</string>\n"
+                                 "  <string id=\"ignored\" name=\"second_attribute\">by name</string>\n"
+                                 "  <string name=\"entity\">Tom &amp; Jerry &lt;3</string>\n"
+                                 "  <other name=\"not_a_string\">x</other>\n"
+                                 "  <string name=\"multi\">line one\nline two</string>\n"
+                                 "</resources>\n");
     HXmlParse* parser = HXmlParse::parserWithFile(file);
     ASSERT_NE(parser, nullptr);
     const std::map<std::string, std::string> expected = {
@@ -47,8 +47,7 @@ TEST_F(HXmlParseTest, UnreadableOrMalformedFilesGiveNull) {
         {"bad_entity.xml", "<resources><string name=\"a\">&nope;</string></resources>"},
         {"empty.xml", ""},
     };
-    for (const auto& [name, content] : cases)
-        EXPECT_EQ(HXmlParse::parserWithFile(write(name, content)), nullptr) << name;
+    for (const auto& [name, content] : cases) EXPECT_EQ(HXmlParse::parserWithFile(put(name, content)), nullptr) << name;
     EXPECT_EQ(HXmlParse::parserWithFile(path("missing.xml")), nullptr);
 }
 
