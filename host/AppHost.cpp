@@ -8,6 +8,7 @@
 #include "host/LaunchStubs.h"
 #include "host/OverlayFileUtils.h"
 #include "host/ScriptHost.h"
+#include "resources/ResourceMgr.h"
 #include "util/InternationalUtil.h"
 #include "util/TypeUtil.h"
 
@@ -26,7 +27,7 @@ bool AppHost::applicationDidFinishLaunching() {
 
     OverlayFileUtils::shared().setPreloadResourceDirectory(GamePlatform::getDataPath());
     InternationalUtil::setLanguageSource(&GamePlatform::getSystemLanguage);
-    launch_stub::ResourceMgr_init();
+    ResourceMgr::init();
     launch_stub::DatabaseDao_initdb();
     TypeUtil::init();
     GamePlatform::lockScreen(true);
@@ -34,7 +35,7 @@ bool AppHost::applicationDidFinishLaunching() {
     launch_stub::KeyPadDelegate_install();
 
     engine::LuaEngine* lua = ScriptHost::createEngine();
-    launch_stub::ResourceMgr_copyResource();
+    ResourceMgr::copyResource();
     ScriptHost::runEntryScript(*lua);
     launch_stub::Statistics_initStatistics();
     return true;
