@@ -8,6 +8,7 @@
 #include "host/LaunchStubs.h"
 #include "host/OverlayFileUtils.h"
 #include "host/ScriptHost.h"
+#include "host/Statistics.h"
 #include "util/InternationalUtil.h"
 #include "util/TypeUtil.h"
 
@@ -36,7 +37,7 @@ bool AppHost::applicationDidFinishLaunching() {
     engine::LuaEngine* lua = ScriptHost::createEngine();
     launch_stub::ResourceMgr_copyResource();
     ScriptHost::runEntryScript(*lua);
-    launch_stub::Statistics_initStatistics();
+    Statistics::initStatistics();
     return true;
 }
 

@@ -1,0 +1,27 @@
+#include "host/ActivityCallbacks.h"
+
+#include "engine/base/Log.h"
+#include "host/BindingSender.h"
+#include "host/LaunchStubs.h"
+#include "host/SdkClient.h"
+#include "host/SdkServiceAndroidImpl.h"
+
+void ActivityCallbacks::payCallback(int handle) {
+    SdkClient* client = SdkServiceAndroidImpl::shared()->clientForHandle(handle);
+    if (!client) return;
+    client->onOrderEnd(1, launch_stub::ResourceMgr_getText("pay_fail"), {});
+}
+
+void ActivityCallbacks::doBinding(const std::string& bindId, const std::string& token, int type, int handler) {
+    engine::log("doBinding...1");
+    if (handler != 0) {
+        BindingFields fields;
+        fields.bindId = bindId;
+        fields.token = token;
+        fields.type = type;
+        fields.userId = launch_stub::DatabaseDao_getUserId();
+        sendBindingRequest(fields, handler);
+        engine::log("doBinding...2");
+    }
+    engine::log("doBinding...3");
+}
