@@ -29,6 +29,10 @@ extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 extern "C" const char* __asan_default_options() {
     return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0";
 }
+// For runs whose ASAN_OPTIONS turn leak checks back on: what the VM keeps until exit is the VM's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\n";
+}
 
 namespace {
 
