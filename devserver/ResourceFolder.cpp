@@ -1,13 +1,10 @@
 #include "devserver/ResourceFolder.h"
 
-#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
-#include <cryptopp/filters.h>
-#include <cryptopp/hex.h>
-#include <cryptopp/md5.h>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+
+#include "resources/FileUtil.h"
 
 namespace devserver {
 
@@ -97,14 +94,7 @@ std::string ResourceFolder::contentType(const std::string& name) {
 }
 
 std::string ResourceFolder::md5(const std::string& bytes) {
-    CryptoPP::Weak::MD5 hash;
-    CryptoPP::byte digest[CryptoPP::Weak::MD5::DIGESTSIZE];
-    hash.CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
-    std::string out;
-    CryptoPP::HexEncoder encoder(new CryptoPP::StringSink(out), false);
-    encoder.Put(digest, sizeof digest);
-    encoder.MessageEnd();
-    return out;
+    return FileUtil::digestString(bytes);
 }
 
 }  // namespace devserver

@@ -5,11 +5,12 @@
 #include "host/LaunchStubs.h"
 #include "host/SdkClient.h"
 #include "host/SdkServiceAndroidImpl.h"
+#include "resources/ResourceMgr.h"
 
 void ActivityCallbacks::payCallback(int handle) {
     SdkClient* client = SdkServiceAndroidImpl::shared()->clientForHandle(handle);
     if (!client) return;
-    client->onOrderEnd(1, launch_stub::ResourceMgr_getText("pay_fail"), {});
+    client->onOrderEnd(1, ResourceMgr::getText("pay_fail"), {});
 }
 
 void ActivityCallbacks::doBinding(const std::string& bindId, const std::string& token, int type, int handler) {

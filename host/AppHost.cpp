@@ -9,6 +9,7 @@
 #include "host/OverlayFileUtils.h"
 #include "host/ScriptHost.h"
 #include "host/Statistics.h"
+#include "resources/ResourceMgr.h"
 #include "util/InternationalUtil.h"
 #include "util/TypeUtil.h"
 
@@ -27,7 +28,7 @@ bool AppHost::applicationDidFinishLaunching() {
 
     OverlayFileUtils::shared().setPreloadResourceDirectory(GamePlatform::getDataPath());
     InternationalUtil::setLanguageSource(&GamePlatform::getSystemLanguage);
-    launch_stub::ResourceMgr_init();
+    ResourceMgr::init();
     launch_stub::DatabaseDao_initdb();
     TypeUtil::init();
     GamePlatform::lockScreen(true);
@@ -35,7 +36,7 @@ bool AppHost::applicationDidFinishLaunching() {
     launch_stub::KeyPadDelegate_install();
 
     engine::LuaEngine* lua = ScriptHost::createEngine();
-    launch_stub::ResourceMgr_copyResource();
+    ResourceMgr::copyResource();
     ScriptHost::runEntryScript(*lua);
     Statistics::initStatistics();
     return true;

@@ -17,9 +17,13 @@ constexpr std::size_t kReadBlock = 1 << 20;
 
 }  // namespace
 
-bool FileUtil::exist(const std::string& path) { return OverlayFileUtils::shared().isFileExist(path.c_str()); }
+bool FileUtil::exist(const std::string& path) {
+    return OverlayFileUtils::shared().isFileExist(path.c_str());
+}
 
-bool FileUtil::remove(const std::string& path) { return std::remove(path.c_str()) == 0; }
+bool FileUtil::remove(const std::string& path) {
+    return std::remove(path.c_str()) == 0;
+}
 
 std::string FileUtil::digest(const std::string& path) {
     MD5 md5;
@@ -43,6 +47,10 @@ std::string FileUtil::digest(const std::string& path) {
     return readable ? md5.toString() : MD5().toString();
 }
 
-std::string FileUtil::digestString(const std::string& text) { return MD5(text).toString(); }
+std::string FileUtil::digestString(const std::string& text) {
+    return MD5(text).toString();
+}
 
-bool FileUtil::equal(const std::string& path, const std::string& expected) { return digest(path) == expected; }
+bool FileUtil::equal(const std::string& path, const std::string& expected) {
+    return digest(path) == expected;
+}

@@ -14,7 +14,9 @@ const EVP_MD* md5Algorithm() {
 
 }  // namespace
 
-void MD5::ContextDeleter::operator()(evp_md_ctx_st* context) const { EVP_MD_CTX_free(context); }
+void MD5::ContextDeleter::operator()(evp_md_ctx_st* context) const {
+    EVP_MD_CTX_free(context);
+}
 
 MD5::MD5() : m_context(EVP_MD_CTX_new()) {
     // Without a context or the algorithm no digest can be made at all; a wrong digest would be worse than stopping.
@@ -22,11 +24,17 @@ MD5::MD5() : m_context(EVP_MD_CTX_new()) {
     reset();
 }
 
-MD5::MD5(const void* input, std::size_t length) : MD5() { update(input, length); }
+MD5::MD5(const void* input, std::size_t length) : MD5() {
+    update(input, length);
+}
 
-MD5::MD5(const std::string& text) : MD5() { update(text); }
+MD5::MD5(const std::string& text) : MD5() {
+    update(text);
+}
 
-MD5::MD5(std::ifstream& stream) : MD5() { update(stream); }
+MD5::MD5(std::ifstream& stream) : MD5() {
+    update(stream);
+}
 
 MD5::~MD5() = default;
 MD5::MD5(MD5&&) noexcept = default;
@@ -44,7 +52,9 @@ void MD5::update(const void* input, std::size_t length) {
     EVP_DigestUpdate(m_context.get(), input, length);
 }
 
-void MD5::update(const std::string& text) { update(text.data(), text.size()); }
+void MD5::update(const std::string& text) {
+    update(text.data(), text.size());
+}
 
 void MD5::update(std::ifstream& stream) {
     if (!stream.good()) return;
@@ -65,7 +75,9 @@ const unsigned char* MD5::digest() {
     return m_digest;
 }
 
-std::string MD5::toString() { return toHex(digest(), kDigestSize); }
+std::string MD5::toString() {
+    return toHex(digest(), kDigestSize);
+}
 
 std::string MD5::toHex(const unsigned char* bytes, std::size_t length) {
     static const char kDigits[] = "0123456789abcdef";

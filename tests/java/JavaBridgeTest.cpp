@@ -14,13 +14,14 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/io/FileUtils.h"
 #include "host/GamePlatform.h"
 #include "host/JavaBridge.h"
-#include "host/LaunchStubs.h"
 #include "host/NativeInit.h"
 #include "host/SdkClient.h"
 #include "host/SdkService.h"
 #include "host/Statistics.h"
+#include "resources/ResourceMgr.h"
 
 extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 
@@ -214,6 +215,8 @@ TEST_F(JavaBridgeTest, AJavaExceptionLeavesTheNextCallWorking) {
 
 // The page's end reaches only the client the page was opened for, and only while it is the service's client.
 TEST_F(JavaBridgeTest, PaymentPageEndsAtItsOwnClient) {
+    engine::FileUtils::shared().setAssetsRoot(TOVA_SOURCE_DIR "/game/");
+    ResourceMgr::init();
     RecordingClient first, second;
     SdkService* service = SdkService::shared();
     service->setClient(&first);
@@ -230,7 +233,7 @@ TEST_F(JavaBridgeTest, PaymentPageEndsAtItsOwnClient) {
     callStatic(kActivity, "endPage", "(I)V", handle);
     ASSERT_EQ(first.ends.size(), 1u);
     EXPECT_EQ(first.ends[0].code, 1);
-    EXPECT_EQ(first.ends[0].message, launch_stub::ResourceMgr_getText("pay_fail"));
+    EXPECT_EQ(first.ends[0].message, "支付未完成。");  // the sample game's text of "pay_fail"
     EXPECT_EQ(first.ends[0].extras, 0u);
 
     service->setClient(nullptr);

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "ScratchFolder.h"
+#include "DataFolder.h"
 #include "host/OverlayFileUtils.h"
 #include "resources/FileUtil.h"
 
@@ -12,36 +12,32 @@ namespace {
 const char kEmptyDigest[] = "d41d8cd98f00b204e9800998ecf8427e";
 
 // An overlay over a data directory and a separate assets root, as the host sets them up.
-class FileUtilTest : public ScratchFolder {
+class FileUtilTest : public DataFolder {
 protected:
     void SetUp() override {
-        ScratchFolder::SetUp();
-        dataDir = path("data") + "/";
-        std::filesystem::create_directories(dataDir);
+        DataFolder::SetUp();
         engine::FileUtils plain;
-        plain.setAssetsRoot(path("assets") + "/");
+        plain.setAssetsRoot(assetsDir);
         engine::FileUtils::setShared(std::make_unique<OverlayFileUtils>(plain));
         OverlayFileUtils::shared().setPreloadResourceDirectory(dataDir);
     }
     void TearDown() override {
         engine::FileUtils::setShared(nullptr);
-        ScratchFolder::TearDown();
+        DataFolder::TearDown();
     }
-
-    std::string dataDir;
 };
 
 TEST_F(FileUtilTest, ExistLooksInTheDataDirectoryOnly) {
-    write("assets/packaged.png", "png");
-    write("data/downloaded.png", "png");
+    write(assetsDir + "packaged.png", "png");
+    put("downloaded.png", "png");
     EXPECT_FALSE(FileUtil::exist("packaged.png"));  // packaged, but not in the data directory
     EXPECT_TRUE(FileUtil::exist("downloaded.png"));
-    EXPECT_TRUE(FileUtil::exist(path("assets/packaged.png")));  // absolute paths are taken as they are
-    EXPECT_FALSE(FileUtil::exist(path("assets/none.png")));
+    EXPECT_TRUE(FileUtil::exist(assetsDir + "packaged.png"));  // absolute paths are taken as they are
+    EXPECT_FALSE(FileUtil::exist(assetsDir + "none.png"));
 }
 
 TEST_F(FileUtilTest, RemoveReportsWhetherAFileWasDeleted) {
-    const std::string file = write("data/old.bin", "x");
+    const std::string file = put("old.bin", "x");
     EXPECT_TRUE(FileUtil::remove(file));
     EXPECT_FALSE(FileUtil::exist("old.bin"));
     EXPECT_FALSE(FileUtil::remove(file));
@@ -54,7 +50,7 @@ TEST_F(FileUtilTest, UnreadableFilesDigestAsEmptyInput) {
 }
 
 TEST_F(FileUtilTest, EqualComparesTheLowerCaseDigestExactly) {
-    const std::string file = write("abc.txt", "abc");
+    const std::string file = put("abc.txt", "abc");
     EXPECT_TRUE(FileUtil::equal(file, "900150983cd24fb0d6963f7d28e17f72"));
     EXPECT_FALSE(FileUtil::equal(file, "900150983CD24FB0D6963F7D28E17F72"));
     EXPECT_FALSE(FileUtil::equal(file, "900150983cd24fb0d6963f7d28e17f7"));
@@ -65,7 +61,7 @@ TEST_F(FileUtilTest, LargeFilesDigestAcrossReadBlocks) {
     // a little over two read blocks, with a byte pattern that shifts across block boundaries
     std::string data((2u << 20) + 777, '\0');
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 251);
-    EXPECT_EQ(FileUtil::digest(write("big.bin", data)), FileUtil::digestString(data));
+    EXPECT_EQ(FileUtil::digest(put("big.bin", data)), FileUtil::digestString(data));
 }
 
 }  // namespace

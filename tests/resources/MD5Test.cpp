@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "ScratchFolder.h"
+#include "DataFolder.h"
 #include "resources/FileUtil.h"
 #include "resources/MD5.h"
 
@@ -26,13 +26,13 @@ const Vector kRfc1321[] = {
      "57edf4a22be3c955ac49da2e2107b67a"},
 };
 
-using MD5Files = ScratchFolder;
+using MD5Files = DataFolder;
 
 TEST_F(MD5Files, StringsAndFilesMatchTheRfcSuite) {
     for (const Vector& v : kRfc1321) {
         EXPECT_EQ(FileUtil::digestString(v.input), v.digest) << '"' << v.input << '"';
         EXPECT_EQ(MD5(v.input, std::string(v.input).size()).toString(), v.digest) << '"' << v.input << '"';
-        const std::string file = write("input.txt", v.input);
+        const std::string file = put("input.txt", v.input);
         EXPECT_EQ(FileUtil::digest(file), v.digest) << '"' << v.input << '"';
         std::ifstream stream(file, std::ios::binary);
         MD5 fromStream(stream);
@@ -69,7 +69,7 @@ TEST_F(MD5Files, FailedOrFinishedStreamsFeedNothing) {
     std::ifstream missing(path("missing.bin"), std::ios::binary);
     EXPECT_EQ(MD5(missing).toString(), "d41d8cd98f00b204e9800998ecf8427e");
 
-    std::ifstream consumed(write("abc.txt", "abc"), std::ios::binary);
+    std::ifstream consumed(put("abc.txt", "abc"), std::ios::binary);
     std::string skip((std::istreambuf_iterator<char>(consumed)), {});
     MD5 md5("a");
     md5.update(consumed);
