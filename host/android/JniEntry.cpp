@@ -12,7 +12,12 @@
 //   static native boolean nativeKeyDown(int keyCode);           KEYCODE_BACK (4) and KEYCODE_MENU (82); true when
 //                                                               taken
 //
-// Touch coordinates are surface pixels, origin top-left. All of them are called on the GL thread.
+// Touch coordinates are surface pixels, origin top-left. The activity itself declares
+//
+//   native void payCallback(int handle);                        the payment page opened with handle has ended
+//   native void doBinding(String bindId, String token, int type, int handler);   the social login's result
+//
+// All of them are called on the GL thread. What the host calls in Java is in JniJavaSide.
 #include <jni.h>
 
 #include "engine/platform/android/JniGlue.h"
@@ -37,9 +42,8 @@ extern "C" JNIEXPORT void JNICALL Java_com_vantu_zorbi_TovaActivity_payCallback(
     ActivityCallbacks::payCallback(handle);
 }
 
-extern "C" JNIEXPORT void JNICALL Java_com_vantu_zorbi_TovaActivity_doBinding(JNIEnv* env, jobject thiz,
-                                                                              jstring bindId, jstring token,
-                                                                              jint type, jint handler) {
+extern "C" JNIEXPORT void JNICALL Java_com_vantu_zorbi_TovaActivity_doBinding(JNIEnv* env, jobject thiz, jstring bindId,
+                                                                              jstring token, jint type, jint handler) {
     ActivityCallbacks::doBinding(engine::JniGlue::toString(env, bindId), engine::JniGlue::toString(env, token), type,
                                  handler);
 }

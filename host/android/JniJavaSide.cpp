@@ -81,4 +81,3 @@ void JniJavaSide::openPage(int kind, const std::string& orderInfo, int handle) {
 void JniJavaSide::openUmengFeedback() {
     callActivity("openUmengFeedback", "()V");
 }
-

@@ -96,8 +96,7 @@ void DevServerJavaSide::doLogin(int type, int handler) {
             engine::log("doLogin: the social platform gave no account; nothing comes back");
             return;
         }
-        ActivityCallbacks::doBinding((*answer)["accountId"].asString(), (*answer)["token"].asString(), type,
-                                     handler);
+        ActivityCallbacks::doBinding((*answer)["accountId"].asString(), (*answer)["token"].asString(), type, handler);
     });
 }
 

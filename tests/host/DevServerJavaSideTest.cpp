@@ -46,9 +46,9 @@ struct OrderEnds : SdkClient {
 class DevServerJavaSideTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        data = std::filesystem::temp_directory_path() /
-               ("tova-desktop-java-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        data =
+            std::filesystem::temp_directory_path() / ("tova-desktop-java-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(data);
         devserver::DevServerOptions options;
         options.port = 0;
@@ -108,8 +108,8 @@ protected:
     }
     int propCount() {
         httplib::Client client("127.0.0.1", server->port());
-        auto answer = client.Post("/tova/userPropStore.action",
-                                  R"({"goodId":-1,"rid":)" + std::to_string(userId) + "}", "application/json");
+        auto answer = client.Post("/tova/userPropStore.action", R"({"goodId":-1,"rid":)" + std::to_string(userId) + "}",
+                                  "application/json");
         Json::Value props = parse(answer->body)["userPropStoreResponse"]["propStores"];
         return props.empty() ? 0 : props[0]["countNum"].asInt();
     }

@@ -46,7 +46,8 @@ public:
         std::string classPath = "-Djava.class.path=" TOVA_TEST_CLASSES;
         std::string libraryPath = "-Djava.library.path=" TOVA_LIBRARY_DIR;
         std::string checkJni = "-Xcheck:jni";  // the VM refuses JNI misuse instead of crashing later
-        JavaVMOption options[] = {{classPath.data(), nullptr}, {libraryPath.data(), nullptr}, {checkJni.data(), nullptr}};
+        JavaVMOption options[] = {
+            {classPath.data(), nullptr}, {libraryPath.data(), nullptr}, {checkJni.data(), nullptr}};
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
         args.nOptions = std::size(options);
@@ -224,9 +225,8 @@ TEST_F(JavaBridgeTest, PaymentPageEndsAtItsOwnClient) {
     service->pay(0, R"({"orderId":"TV1","payUrl":"http://127.0.0.1/pay?orderId=TV1"})");
     const int handle = staticInt(kActivity, "lastPageHandle");
     EXPECT_NE(handle, 0);
-    EXPECT_EQ(takeCalls(),
-              "openPage 0 {\"orderId\":\"TV1\",\"payUrl\":\"http://127.0.0.1/pay?orderId=TV1\"} " +
-                  std::to_string(handle));
+    EXPECT_EQ(takeCalls(), "openPage 0 {\"orderId\":\"TV1\",\"payUrl\":\"http://127.0.0.1/pay?orderId=TV1\"} " +
+                               std::to_string(handle));
 
     callStatic(kActivity, "endPage", "(I)V", 0);
     EXPECT_TRUE(first.ends.empty());
@@ -294,8 +294,8 @@ TEST_F(JavaBridgeTest, ActivityDrivesTheEngine) {
         Director:getInstance():runWithScene(scene)
     )";
     BackgroundCounter counter;
-    engine::NotificationCenter::shared()->addObserver(
-        &counter, notification_selector(BackgroundCounter::onPost), "event_come_to_background");
+    engine::NotificationCenter::shared()->addObserver(&counter, notification_selector(BackgroundCounter::onPost),
+                                                      "event_come_to_background");
 
     callStatic(kRenderer, "nativeInit", "(II)V", 640, 1136);
     render(3);

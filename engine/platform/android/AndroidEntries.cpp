@@ -62,28 +62,26 @@ JNIEXPORT void JNICALL Java_com_vantu_zorbi_TovaRenderer_nativeOnResume(JNIEnv* 
 }
 
 JNIEXPORT void JNICALL Java_com_vantu_zorbi_TovaRenderer_nativeTouchesBegin(JNIEnv* env, jclass clazz, jint id,
-                                                                             jfloat x, jfloat y) {
+                                                                            jfloat x, jfloat y) {
     if (engine::GLView* v = view()) touches()->touchesBegan(oneTouch(v, id, x, y));
 }
 
-JNIEXPORT void JNICALL Java_com_vantu_zorbi_TovaRenderer_nativeTouchesEnd(JNIEnv* env, jclass clazz, jint id,
-                                                                           jfloat x, jfloat y) {
+JNIEXPORT void JNICALL Java_com_vantu_zorbi_TovaRenderer_nativeTouchesEnd(JNIEnv* env, jclass clazz, jint id, jfloat x,
+                                                                          jfloat y) {
     if (engine::GLView* v = view()) touches()->touchesEnded(oneTouch(v, id, x, y));
 }
 
 JNIEXPORT void JNICALL Java_com_vantu_zorbi_TovaRenderer_nativeTouchesMove(JNIEnv* env, jclass clazz, jintArray ids,
-                                                                            jfloatArray xs, jfloatArray ys) {
+                                                                           jfloatArray xs, jfloatArray ys) {
     if (engine::GLView* v = view()) touches()->touchesMoved(touchList(env, v, ids, xs, ys));
 }
 
-JNIEXPORT void JNICALL Java_com_vantu_zorbi_TovaRenderer_nativeTouchesCancel(JNIEnv* env, jclass clazz,
-                                                                              jintArray ids, jfloatArray xs,
-                                                                              jfloatArray ys) {
+JNIEXPORT void JNICALL Java_com_vantu_zorbi_TovaRenderer_nativeTouchesCancel(JNIEnv* env, jclass clazz, jintArray ids,
+                                                                             jfloatArray xs, jfloatArray ys) {
     if (engine::GLView* v = view()) touches()->touchesCancelled(touchList(env, v, ids, xs, ys));
 }
 
-JNIEXPORT jboolean JNICALL Java_com_vantu_zorbi_TovaRenderer_nativeKeyDown(JNIEnv* env, jclass clazz,
-                                                                           jint keyCode) {
+JNIEXPORT jboolean JNICALL Java_com_vantu_zorbi_TovaRenderer_nativeKeyDown(JNIEnv* env, jclass clazz, jint keyCode) {
     if (!view()) return JNI_FALSE;
     engine::KeypadDispatcher* keypad = engine::Director::shared()->getKeypadDispatcher();
     if (keyCode == kKeycodeBack) return keypad->dispatchKeypadEvent(engine::KeypadEvent::Back) ? JNI_TRUE : JNI_FALSE;

@@ -98,8 +98,8 @@ JniGlue::Method find(const char* className, const char* name, const char* signat
         engine::log("JNI: class %s not found", className);
         return method;
     }
-    method.id = isStatic ? env->GetStaticMethodID(method.cls, name, signature)
-                         : env->GetMethodID(method.cls, name, signature);
+    method.id =
+        isStatic ? env->GetStaticMethodID(method.cls, name, signature) : env->GetMethodID(method.cls, name, signature);
     if (JniGlue::clearException(env, name) || !method.id) {
         method.id = nullptr;
         engine::log("JNI: method %s.%s%s not found", className, name, signature);
