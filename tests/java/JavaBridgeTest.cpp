@@ -15,6 +15,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/android/JniGlue.h"
 #include "host/GamePlatform.h"
 #include "host/JavaBridge.h"
 #include "host/NativeInit.h"
@@ -176,6 +177,11 @@ TEST_F(JavaBridgeTest, MacAddressWithoutAnAnswerIsEmpty) {
     EXPECT_EQ(JavaBridge::getMacAdd(), "0a:1b:2c:3d:4e:ff");
     ASSERT_FALSE(log.empty());
     EXPECT_NE(log.front().find("java.lang.IllegalStateException: wifi is off"), std::string::npos) << log.front();
+
+    // a method or class the app does not have is no method, and leaves no exception behind
+    EXPECT_FALSE(engine::JniGlue::findStaticMethod(kHelper, "getMacAddr", "()Ljava/lang/String;"));
+    EXPECT_FALSE(engine::JniGlue::findStaticMethod("com/vantu/zorbi/NoSuchHelper", "getMacAddress", "()V"));
+    EXPECT_FALSE(g_env->ExceptionCheck());
 }
 
 TEST_F(JavaBridgeTest, CallsReachJavaWithTheirArguments) {

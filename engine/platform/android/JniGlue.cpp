@@ -93,17 +93,12 @@ JniGlue::Method find(const char* className, const char* name, const char* signat
     JNIEnv* env = JniGlue::getEnv();
     if (!env) return method;
     method.env = env;
+    // a missing class or method raises NoClassDefFoundError or NoSuchMethodError, which is the one log line
     method.cls = env->FindClass(className);
-    if (!method.cls || JniGlue::clearException(env, className)) {
-        engine::log("JNI: class %s not found", className);
-        return method;
-    }
+    if (JniGlue::clearException(env, className) || !method.cls) return method;
     method.id =
         isStatic ? env->GetStaticMethodID(method.cls, name, signature) : env->GetMethodID(method.cls, name, signature);
-    if (JniGlue::clearException(env, name) || !method.id) {
-        method.id = nullptr;
-        engine::log("JNI: method %s.%s%s not found", className, name, signature);
-    }
+    if (JniGlue::clearException(env, name)) method.id = nullptr;
     return method;
 }
 }  // namespace
