@@ -2,10 +2,10 @@
 
 #include "engine/base/Log.h"
 #include "host/BindingSender.h"
-#include "host/LaunchStubs.h"
 #include "host/SdkClient.h"
 #include "host/SdkServiceAndroidImpl.h"
 #include "resources/ResourceMgr.h"
+#include "store/DatabaseDao.h"
 
 void ActivityCallbacks::payCallback(int handle) {
     SdkClient* client = SdkServiceAndroidImpl::shared()->clientForHandle(handle);
@@ -20,7 +20,7 @@ void ActivityCallbacks::doBinding(const std::string& bindId, const std::string& 
         fields.bindId = bindId;
         fields.token = token;
         fields.type = type;
-        fields.userId = launch_stub::DatabaseDao_getUserId();
+        fields.userId = DatabaseDao::getUserId();
         sendBindingRequest(fields, handler);
         engine::log("doBinding...2");
     }

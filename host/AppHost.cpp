@@ -10,6 +10,7 @@
 #include "host/ScriptHost.h"
 #include "host/Statistics.h"
 #include "resources/ResourceMgr.h"
+#include "store/DatabaseDao.h"
 #include "util/InternationalUtil.h"
 #include "util/TypeUtil.h"
 
@@ -29,7 +30,7 @@ bool AppHost::applicationDidFinishLaunching() {
     OverlayFileUtils::shared().setPreloadResourceDirectory(GamePlatform::getDataPath());
     InternationalUtil::setLanguageSource(&GamePlatform::getSystemLanguage);
     ResourceMgr::init();
-    launch_stub::DatabaseDao_initdb();
+    DatabaseDao::initdb();
     TypeUtil::init();
     GamePlatform::lockScreen(true);
     director->setAnimationInterval(0.016666666666666666);

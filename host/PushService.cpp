@@ -1,7 +1,7 @@
 #include "host/PushService.h"
 
 #include "host/BindingSender.h"
-#include "host/LaunchStubs.h"
+#include "store/DatabaseDao.h"
 
 void initBaiduPush() {}
 
@@ -11,7 +11,7 @@ extern "C" void bindBaiduPushInfo(const char* id1, const char* id2, const char* 
     fields.bindId = id1;
     fields.token = id2 ? id2 : "";
     fields.type = 107;
-    fields.userId = launch_stub::DatabaseDao_getUserId();
+    fields.userId = DatabaseDao::getUserId();
     fields.nickname = id3 ? id3 : "";
     sendBindingRequest(fields, std::nullopt);
 }

@@ -51,6 +51,14 @@ public:
     // no extension is added). Empty when the file is missing or does not decrypt.
     static std::string readCryptFile(const std::string& name);
 
+    // The store version built into this release.
+    static std::string getdbVersion();
+    // The store version recorded in the data directory's "db_version.config"; "1.0" when the file is missing or
+    // holds no string "version".
+    static std::string getdbVersionOld();
+    // Replaces the recorded version; a file that cannot be written is not reported.
+    static void updatedbVersion(const std::string& version);
+
     // "Frame_<id>.json": scale 1.0 and no pictures when the file is missing, malformed or has no "interval".
     static Frames getFrameEffect(int effectId);
     // Shows each picture (its whole texture) for frames.interval seconds.

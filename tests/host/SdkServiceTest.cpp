@@ -10,6 +10,7 @@
 #include "host/PushService.h"
 #include "host/SdkClient.h"
 #include "host/SdkService.h"
+#include "store/DatabaseDao.h"
 
 namespace {
 
@@ -50,10 +51,12 @@ TEST(SdkServiceTest, PushBindingNeedsTheFirstIdentifier) {
     engine::LogSink previous = engine::setLogSink([&](const std::string& line) { log.push_back(line); });
     bindBaiduPushInfo(nullptr, "channel", "nick");
     EXPECT_TRUE(log.empty());
+    DatabaseDao::setUserId(42);
     bindBaiduPushInfo("push-user", nullptr, "nick");
+    DatabaseDao::setUserId(0);
     engine::setLogSink(previous);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_NE(log[0].find("bindId=push-user type=107"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("bindId=push-user type=107 userId=42"), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("token=<0 characters> nickname=nick"), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("handler=none"), std::string::npos) << log[0];
 }
