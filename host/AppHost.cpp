@@ -8,6 +8,7 @@
 #include "host/LaunchStubs.h"
 #include "host/OverlayFileUtils.h"
 #include "host/ScriptHost.h"
+#include "host/Statistics.h"
 #include "resources/ResourceMgr.h"
 #include "store/DatabaseDao.h"
 #include "util/InternationalUtil.h"
@@ -38,7 +39,7 @@ bool AppHost::applicationDidFinishLaunching() {
     engine::LuaEngine* lua = ScriptHost::createEngine();
     ResourceMgr::copyResource();
     ScriptHost::runEntryScript(*lua);
-    launch_stub::Statistics_initStatistics();
+    Statistics::initStatistics();
     return true;
 }
 

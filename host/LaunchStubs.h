@@ -8,7 +8,6 @@ class Node;
 // that replaces it once its class exists.
 namespace launch_stub {
 void KeyPadDelegate_install();
-void Statistics_initStatistics();
 void ResourceMgr_pauseBackgroundMusic();
 void ResourceMgr_resumeBackgroundMusic();
 void MessageLayer_create(engine::Node* parent);
