@@ -5,7 +5,16 @@ local director = Director:getInstance()
 local size = director:getWinSize()
 local centerX = size.width / 2
 
-local function titleScene()
+local Gallery = require("Gallery")
+
+local titleScene
+
+-- The gallery of effects and widgets; its button leads back to the title.
+local function openGallery()
+    director:replaceScene(Gallery.scene(function() director:replaceScene(titleScene()) end))
+end
+
+function titleScene()
     local scene = Scene:create()
     local layer = Layer:create()
     scene:addChild(layer)
@@ -34,11 +43,11 @@ local function titleScene()
         small:runAction(Sequence:create(DelayTime:create(0.1 * i), RepeatForever:create(RotateBy:create(4, 360))))
     end
 
-    -- The play button spins the big gem once.
+    -- The play button spins the big gem once and opens the gallery.
     local item = MenuItemImage:create("images/button.png", "images/button.png")
     item:getSelectedImage():setScale(0.95)
     item:registerScriptTapHandler(function()
-        gem:runAction(RotateBy:create(0.5, 360))
+        gem:runAction(Sequence:create(RotateBy:create(0.5, 360), CallFunc:create(openGallery)))
     end)
     local menu = Menu:create(item)
     menu:setPosition(Point(centerX, size.height * 0.2))
@@ -58,8 +67,11 @@ local function titleScene()
     return scene
 end
 
+-- TOVA_SCENE=gallery starts on the gallery (to look at it without a tap, as in headless runs).
+local first = os.getenv("TOVA_SCENE") == "gallery" and Gallery.scene(function() director:replaceScene(titleScene()) end)
+    or titleScene()
 if director:getRunningScene() then
-    director:replaceScene(titleScene())
+    director:replaceScene(first)
 else
-    director:runWithScene(titleScene())
+    director:runWithScene(first)
 end
