@@ -181,7 +181,115 @@ local function paths(layer)
     caption(layer, "Star, Fireflies", at(0.90, 0.39))
 end
 
-function Gallery.scene(onBack)
+-- The widgets the host's screens build natively, when the player offers them (its showcase module).
+local function widgets(layer)
+    if not ProgressSprite then
+        caption(layer, "(the widgets need the desktop player)", at(0.5, 0.5))
+        return
+    end
+    local count = ProgressSprite:createProgress("images/bar_fill.png", "images/bar_bg.png", 0, 100, false, 0, false,
+                                                true, false)
+    count:addQuickProgress("images/bar_quick.png")
+    count:setPosition(at(0.5, 0.82))
+    layer:addChild(count, 2)
+    caption(layer, "ProgressSprite: count, quick bar", at(0.5, 0.775))
+    local targets, next = { 37, 90, 15, 64 }, 0
+    every(count, 1.6, function()
+        next = next % #targets + 1
+        count:setValue(targets[next])
+    end)
+
+    local percent = ProgressSprite:createProgress("images/bar_fill.png", "images/bar_bg.png", 100, 100, false, 1,
+                                                  true, true, false)
+    percent:setPosition(at(0.5, 0.70))
+    layer:addChild(percent, 2)
+    caption(layer, "ProgressSprite: percentage, from the right", at(0.5, 0.655))
+    every(percent, 0.9, function()
+        percent:addValue(percent:getValue() > 20 and -20 or 80)
+    end)
+
+    local taps = BorderLabel:create("taps: 0", captionFont, 24, 2, black)
+    taps:setPosition(at(0.72, 0.57))
+    layer:addChild(taps, 2)
+    local tapped = 0
+    local button = MenuItemImage:create("images/button.png", "images/button.png")
+    button:setScale(0.5)
+    button:registerScriptTapHandler(function()
+        tapped = tapped + 1
+        taps:setString("taps: " .. tapped)
+    end)
+    local buttons = Array:create()
+    buttons:addObject(button)
+    local soundMenu = SoundMenu:createWithArray(buttons)
+    soundMenu:setPosition(at(0.3, 0.57))
+    layer:addChild(soundMenu, 2)
+    caption(layer, "SoundMenu (clicks)", at(0.3, 0.52))
+
+    -- a list that scrolls under the finger; its menu ignores drags and touches outside the window
+    local viewSize = Size(360, 220)
+    local container = Layer:create()
+    container:setContentSize(Size(360, 6 * 70))
+    local items = Array:create()
+    local chosen = BorderLabel:create("tap an item, drag the list", captionFont, 20, 2, black)
+    chosen:setPosition(at(0.5, 0.20))
+    layer:addChild(chosen, 2)
+    for i = 1, 6 do
+        local item = MenuItemImage:create("images/button.png", "images/button.png")
+        item:setScale(0.45)
+        item:setPosition(Point(180, 6 * 70 - 35 - (i - 1) * 70))
+        item:registerScriptTapHandler(function()
+            chosen:setString("item " .. i)
+        end)
+        local number = BorderLabel:create(tostring(i), captionFont, 50, 3, black)
+        number:setPosition(LayoutUtil:pointOfNode(item, 0.25 / 0.45, 0.5 / 0.45))
+        item:addChild(number)
+        items:addObject(item)
+    end
+    local list = MenuX:createWithArray(items)
+    list:setPosition(Point(0, 0))
+    container:addChild(list)
+    local scroll = ScrollView:create(viewSize, container)
+    scroll:setDirection(1)
+    scroll:setPosition(Point(at(0.5, 0.36).x - viewSize.width / 2, at(0.5, 0.36).y - viewSize.height / 2))
+    layer:addChild(scroll, 2)
+    local origin = scroll:convertToWorldSpace(Point(0, 0))
+    list:setVisibleRect(Rect(origin.x, origin.y, viewSize.width, viewSize.height))
+    caption(layer, "MenuX in a ScrollView", at(0.5, 0.48))
+
+    local fieldBack = Sprite:create("images/bar_bg.png")
+    fieldBack:setPosition(at(0.5, 0.10))
+    layer:addChild(fieldBack, 2)
+    local field = TextField:create("点这里输入名字", font, 26)
+    field:setPosition(at(0.5, 0.10))
+    layer:addChild(field, 3)
+    caption(layer, "TextField", at(0.5, 0.055))
+
+    -- a spotlight that visits the widgets, as the tutorial overlay does
+    local spots = { Rect(100, 0, 440, 100), Rect(120, 0, 170, 90), Rect(130, 0, 380, 250) }
+    local heights = { 0.70, 0.52, 0.24 }
+    local mask = LayoutUtil:heightOfScreen(1) > 1000 and "images/clip_mask_tall.png" or "images/clip_mask.png"
+    local clip = ClipSprite:create(mask, Rect(0, 0, 0, 0))
+    clip:setPosition(at(0.5, 0.5))
+    layer:addChild(clip, 30)
+    local spot = 0
+    every(clip, 1.2, function()
+        spot = spot % #spots + 1
+        local r = spots[spot]
+        clip:setRect(Rect(r.origin.x, LayoutUtil:heightOfScreen(heights[spot]), r.size.width, r.size.height))
+    end)
+end
+
+local function button(layer, position, onTap)
+    local item = MenuItemImage:create("images/button.png", "images/button.png")
+    item:setScale(0.35)
+    item:registerScriptTapHandler(onTap)
+    local menu = Menu:create(item)
+    menu:setPosition(position)
+    layer:addChild(menu, 40)
+end
+
+-- page "effects" or "widgets"; the left button calls onBack, the right one turns the page.
+function Gallery.scene(onBack, page)
     local scene = Scene:create()
     local layer = Layer:create()
     scene:addChild(layer)
@@ -191,19 +299,22 @@ function Gallery.scene(onBack)
     background:setOpacity(150)
     layer:addChild(background, -1)
 
-    local title = BorderLabel:create("特效与控件", font, 40, 3, Color3B(90, 30, 120))
+    local title = BorderLabel:create(page == "widgets" and "控件" or "特效", font, 40, 3, Color3B(90, 30, 120))
     title:setPosition(at(0.5, 0.94))
-    layer:addChild(title, 10)
-
-    local back = MenuItemImage:create("images/button.png", "images/button.png")
-    back:setScale(0.35)
-    back:registerScriptTapHandler(function()
+    layer:addChild(title, 40)
+    button(layer, at(0.12, 0.94), function()
         if onBack then onBack() end
     end)
-    local menu = Menu:create(back)
-    menu:setPosition(at(0.12, 0.94))
-    layer:addChild(menu, 10)
+    caption(layer, "title", at(0.12, 0.90))
+    button(layer, at(0.88, 0.94), function()
+        director:replaceScene(Gallery.scene(onBack, page == "widgets" and "effects" or "widgets"))
+    end)
+    caption(layer, page == "widgets" and "effects" or "widgets", at(0.88, 0.90))
 
+    if page == "widgets" then
+        widgets(layer)
+        return scene
+    end
     characters(layer)
     frameEffects(layer)
     lineBlasts(layer)

@@ -11,7 +11,7 @@ local titleScene
 
 -- The gallery of effects and widgets; its button leads back to the title.
 local function openGallery()
-    director:replaceScene(Gallery.scene(function() director:replaceScene(titleScene()) end))
+    director:replaceScene(Gallery.scene(function() director:replaceScene(titleScene()) end, "effects"))
 end
 
 function titleScene()
@@ -67,9 +67,13 @@ function titleScene()
     return scene
 end
 
--- TOVA_SCENE=gallery starts on the gallery (to look at it without a tap, as in headless runs).
-local first = os.getenv("TOVA_SCENE") == "gallery" and Gallery.scene(function() director:replaceScene(titleScene()) end)
-    or titleScene()
+-- TOVA_SCENE=gallery or TOVA_SCENE=widgets starts on that gallery page (to look at it without a tap, as in
+-- headless runs).
+local start = os.getenv("TOVA_SCENE")
+local first = titleScene()
+if start == "gallery" or start == "widgets" then
+    first = Gallery.scene(function() director:replaceScene(titleScene()) end, start == "widgets" and "widgets" or "effects")
+end
 if director:getRunningScene() then
     director:replaceScene(first)
 else

@@ -176,7 +176,9 @@ png(out / "bar_bg.png", 420, 40, rounded_bar(420, 40, (40, 30, 70, 255), 19, bor
 png(out / "bar_fill.png", 404, 26, rounded_bar(404, 26, (90, 220, 120, 255), 12))
 png(out / "bar_quick.png", 404, 26, rounded_bar(404, 26, (255, 200, 80, 150), 12))
 png(out / "toast_star.png", 160, 160, star_shape(160, (255, 255, 255)))
-png(out / "clip_mask.png", 640, 1136, lambda x, y: (10, 0, 30, 170))
+# the frame's pieces assume a picture of the screen's size: one for each design height
+png(out / "clip_mask.png", 640, 960, lambda x, y: (10, 0, 30, 170))
+png(out / "clip_mask_tall.png", 640, 1136, lambda x, y: (10, 0, 30, 170))
 for i, length in enumerate([200, 400, 600, 640], 1):
     png(out / f"fx_beam_{i}.png", 640, 40, beam(640, 40, length, (120, 220, 255)))
 for i, length in enumerate([250, 500, 800], 1):
