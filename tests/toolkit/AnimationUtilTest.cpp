@@ -88,13 +88,12 @@ TEST_F(AnimationUtilTest, DropDownMovesOnlyWhenItMustAndJumpsOnlyWithBothCoordin
         EXPECT_NEAR(action->getDuration(), c.duration, 1e-5) << c.jumpTo.x;
         EXPECT_FALSE(sprite->isVisible());
         ASSERT_EQ(parent->getChildrenCount(), 1u);
-        Node* copy = parent->getChildren()[0];
+        Ref<Node> copy(parent->getChildren()[0]);
         EXPECT_EQ(copy->getPosition(), Point(10, 20));
         scene->runAction(action);
-        frames(20);
-        if (c.duration == 0.3f) EXPECT_EQ(copy->getPosition(), c.moveTo);
-        frames(30);
-        EXPECT_EQ(parent->getChildrenCount(), 0u);
+        frames(50);
+        EXPECT_EQ(copy->getParent(), nullptr);
+        if (c.jumpTo.x == 0) EXPECT_EQ(copy->getPosition(), c.moveTo);
         EXPECT_FALSE(sprite->isVisible());  // left hidden for the caller
     }
 }
