@@ -17,18 +17,29 @@ namespace {
 
 const char* kindName(int kind) {
     switch (kind) {
-        case KindBool: return "bool";
-        case KindInt: return "int";
-        case KindUInt: return "unsigned int";
-        case KindString: return "string";
-        case KindInt64: return "int64";
-        case KindUInt64: return "uint64";
-        case KindDouble: return "double";
-        case KindFloat: return "float";
-        case KindObject: return "object";
+        case KindBool:
+            return "bool";
+        case KindInt:
+            return "int";
+        case KindUInt:
+            return "unsigned int";
+        case KindString:
+            return "string";
+        case KindInt64:
+            return "int64";
+        case KindUInt64:
+            return "uint64";
+        case KindDouble:
+            return "double";
+        case KindFloat:
+            return "float";
+        case KindObject:
+            return "object";
         case KindVector:
-        case KindList: return "array";
-        default: return "value";
+        case KindList:
+            return "array";
+        default:
+            return "value";
     }
 }
 
@@ -122,29 +133,55 @@ void readMember(const std::string& key, const Json::Value* v, void* address, int
 
 void readScalar(const std::string& key, int kind, const Json::Value* v, void* address) {
     switch (kind) {
-        case KindBool: readMember<bool>(key, v, address, kind); break;
-        case KindInt: readMember<int32_t>(key, v, address, kind); break;
-        case KindUInt: readMember<uint32_t>(key, v, address, kind); break;
-        case KindString: readMember<std::string>(key, v, address, kind); break;
-        case KindInt64: readMember<int64_t>(key, v, address, kind); break;
-        case KindUInt64: readMember<uint64_t>(key, v, address, kind); break;
-        case KindDouble: readMember<double>(key, v, address, kind); break;
-        case KindFloat: readMember<float>(key, v, address, kind); break;
-        default: break;
+        case KindBool:
+            readMember<bool>(key, v, address, kind);
+            break;
+        case KindInt:
+            readMember<int32_t>(key, v, address, kind);
+            break;
+        case KindUInt:
+            readMember<uint32_t>(key, v, address, kind);
+            break;
+        case KindString:
+            readMember<std::string>(key, v, address, kind);
+            break;
+        case KindInt64:
+            readMember<int64_t>(key, v, address, kind);
+            break;
+        case KindUInt64:
+            readMember<uint64_t>(key, v, address, kind);
+            break;
+        case KindDouble:
+            readMember<double>(key, v, address, kind);
+            break;
+        case KindFloat:
+            readMember<float>(key, v, address, kind);
+            break;
+        default:
+            break;
     }
 }
 
 Json::Value writeScalar(int kind, const void* address) {
     switch (kind) {
-        case KindBool: return write(*static_cast<const bool*>(address));
-        case KindInt: return write(*static_cast<const int32_t*>(address));
-        case KindUInt: return write(*static_cast<const uint32_t*>(address));
-        case KindString: return write(*static_cast<const std::string*>(address));
-        case KindInt64: return write(*static_cast<const int64_t*>(address));
-        case KindUInt64: return write(*static_cast<const uint64_t*>(address));
-        case KindDouble: return write(*static_cast<const double*>(address));
-        case KindFloat: return write(*static_cast<const float*>(address));
-        default: return Json::Value();
+        case KindBool:
+            return write(*static_cast<const bool*>(address));
+        case KindInt:
+            return write(*static_cast<const int32_t*>(address));
+        case KindUInt:
+            return write(*static_cast<const uint32_t*>(address));
+        case KindString:
+            return write(*static_cast<const std::string*>(address));
+        case KindInt64:
+            return write(*static_cast<const int64_t*>(address));
+        case KindUInt64:
+            return write(*static_cast<const uint64_t*>(address));
+        case KindDouble:
+            return write(*static_cast<const double*>(address));
+        case KindFloat:
+            return write(*static_cast<const float*>(address));
+        default:
+            return Json::Value();
     }
 }
 
@@ -159,14 +196,22 @@ Json::Value writeSequence(const void* address) {
 template <template <class...> class Sequence>
 Json::Value writeScalarSequence(int elementKind, const void* address) {
     switch (elementKind) {
-        case KindInt: return writeSequence<Sequence<int32_t>>(address);
-        case KindUInt: return writeSequence<Sequence<uint32_t>>(address);
-        case KindString: return writeSequence<Sequence<std::string>>(address);
-        case KindInt64: return writeSequence<Sequence<int64_t>>(address);
-        case KindUInt64: return writeSequence<Sequence<uint64_t>>(address);
-        case KindDouble: return writeSequence<Sequence<double>>(address);
-        case KindFloat: return writeSequence<Sequence<float>>(address);
-        default: return Json::Value("");  // a sequence of bool and unknown element kinds are not mapped
+        case KindInt:
+            return writeSequence<Sequence<int32_t>>(address);
+        case KindUInt:
+            return writeSequence<Sequence<uint32_t>>(address);
+        case KindString:
+            return writeSequence<Sequence<std::string>>(address);
+        case KindInt64:
+            return writeSequence<Sequence<int64_t>>(address);
+        case KindUInt64:
+            return writeSequence<Sequence<uint64_t>>(address);
+        case KindDouble:
+            return writeSequence<Sequence<double>>(address);
+        case KindFloat:
+            return writeSequence<Sequence<float>>(address);
+        default:
+            return Json::Value("");  // a sequence of bool and unknown element kinds are not mapped
     }
 }
 
@@ -190,14 +235,22 @@ bool readSequence(const std::string& key, const Json::Value& array, void* addres
 template <template <class...> class Sequence>
 bool readScalarSequence(const std::string& key, const Json::Value& array, void* address, int elementKind) {
     switch (elementKind) {
-        case KindInt: return readSequence<Sequence<int32_t>>(key, array, address, elementKind);
-        case KindUInt: return readSequence<Sequence<uint32_t>>(key, array, address, elementKind);
-        case KindString: return readSequence<Sequence<std::string>>(key, array, address, elementKind);
-        case KindInt64: return readSequence<Sequence<int64_t>>(key, array, address, elementKind);
-        case KindUInt64: return readSequence<Sequence<uint64_t>>(key, array, address, elementKind);
-        case KindDouble: return readSequence<Sequence<double>>(key, array, address, elementKind);
-        case KindFloat: return readSequence<Sequence<float>>(key, array, address, elementKind);
-        default: return false;
+        case KindInt:
+            return readSequence<Sequence<int32_t>>(key, array, address, elementKind);
+        case KindUInt:
+            return readSequence<Sequence<uint32_t>>(key, array, address, elementKind);
+        case KindString:
+            return readSequence<Sequence<std::string>>(key, array, address, elementKind);
+        case KindInt64:
+            return readSequence<Sequence<int64_t>>(key, array, address, elementKind);
+        case KindUInt64:
+            return readSequence<Sequence<uint64_t>>(key, array, address, elementKind);
+        case KindDouble:
+            return readSequence<Sequence<double>>(key, array, address, elementKind);
+        case KindFloat:
+            return readSequence<Sequence<float>>(key, array, address, elementKind);
+        default:
+            return false;
     }
 }
 

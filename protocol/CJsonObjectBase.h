@@ -112,17 +112,26 @@ struct SequenceOf<OwningJsonObjects<T, std::list<T*>>> {
 template <class Element>
 constexpr bool CJsonObjectBase::elementFits(CEnumJsonTypeMap elementKind) {
     switch (elementKind) {
-        case KindBool: return std::is_same_v<Element, bool>;
-        case KindInt: return std::is_same_v<Element, int32_t>;
-        case KindUInt: return std::is_same_v<Element, uint32_t>;
-        case KindString: return std::is_same_v<Element, std::string>;
-        case KindInt64: return std::is_same_v<Element, int64_t>;
-        case KindUInt64: return std::is_same_v<Element, uint64_t>;
-        case KindDouble: return std::is_same_v<Element, double>;
-        case KindFloat: return std::is_same_v<Element, float>;
+        case KindBool:
+            return std::is_same_v<Element, bool>;
+        case KindInt:
+            return std::is_same_v<Element, int32_t>;
+        case KindUInt:
+            return std::is_same_v<Element, uint32_t>;
+        case KindString:
+            return std::is_same_v<Element, std::string>;
+        case KindInt64:
+            return std::is_same_v<Element, int64_t>;
+        case KindUInt64:
+            return std::is_same_v<Element, uint64_t>;
+        case KindDouble:
+            return std::is_same_v<Element, double>;
+        case KindFloat:
+            return std::is_same_v<Element, float>;
         case KindObject:
             return std::is_pointer_v<Element> && std::is_base_of_v<CJsonObjectBase, std::remove_pointer_t<Element>>;
-        default: return true;  // written as "" and never read: the member is not touched
+        default:
+            return true;  // written as "" and never read: the member is not touched
     }
 }
 
@@ -130,15 +139,24 @@ template <class Member>
 constexpr bool CJsonObjectBase::fits(CEnumJsonTypeMap kind, CEnumJsonTypeMap elementKind) {
     using Sequence = json_mapping_detail::SequenceOf<Member>;
     switch (kind) {
-        case KindBool: return std::is_same_v<Member, bool>;
-        case KindInt: return std::is_same_v<Member, int32_t>;
-        case KindUInt: return std::is_same_v<Member, uint32_t>;
-        case KindString: return std::is_same_v<Member, std::string>;
-        case KindInt64: return std::is_same_v<Member, int64_t>;
-        case KindUInt64: return std::is_same_v<Member, uint64_t>;
-        case KindDouble: return std::is_same_v<Member, double>;
-        case KindFloat: return std::is_same_v<Member, float>;
-        case KindObject: return std::is_base_of_v<CJsonObjectBase, Member>;
+        case KindBool:
+            return std::is_same_v<Member, bool>;
+        case KindInt:
+            return std::is_same_v<Member, int32_t>;
+        case KindUInt:
+            return std::is_same_v<Member, uint32_t>;
+        case KindString:
+            return std::is_same_v<Member, std::string>;
+        case KindInt64:
+            return std::is_same_v<Member, int64_t>;
+        case KindUInt64:
+            return std::is_same_v<Member, uint64_t>;
+        case KindDouble:
+            return std::is_same_v<Member, double>;
+        case KindFloat:
+            return std::is_same_v<Member, float>;
+        case KindObject:
+            return std::is_base_of_v<CJsonObjectBase, Member>;
         case KindVector:
         case KindList:
             if constexpr (Sequence::kind != 0) {
@@ -149,7 +167,8 @@ constexpr bool CJsonObjectBase::fits(CEnumJsonTypeMap kind, CEnumJsonTypeMap ele
             } else {
                 return false;
             }
-        default: return true;  // KindSpecialArray and unknown kinds: the mapping never reads the member
+        default:
+            return true;  // KindSpecialArray and unknown kinds: the mapping never reads the member
     }
 }
 

@@ -53,11 +53,7 @@ public:
     auto end() const { return m_items.end(); }
     T* front() const { return m_items.front(); }
     T* back() const { return m_items.back(); }
-    T* operator[](size_t index) const
-        requires std::is_same_v<Sequence, std::vector<T*>>
-    {
-        return m_items[index];
-    }
+    T* operator[](size_t index) const requires std::is_same_v<Sequence, std::vector<T*>> { return m_items[index]; }
 
     void forEachElement(const std::function<void(const CJsonObjectBase*)>& visit) const override {
         for (const T* element : m_items) visit(element);

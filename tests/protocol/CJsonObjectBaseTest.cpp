@@ -225,7 +225,9 @@ TEST(JsonMapping, WrongTypedValuesKeepTheDefault) {
         {R"({"nested":[],"u":1})", "\"nested\"", [](const Every& e) { return e.nested.depth == 7; }},
         {R"({"ints":{"a":1},"u":1})", "\"ints\"", [](const Every& e) { return e.ints.empty(); }},
         {R"({"ints":[1,"x",3],"u":1})", "\"ints[]\"",
-         [](const Every& e) { return e.ints == std::vector<int32_t>{1, 0, 3}; }},
+         [](const Every& e) {
+             return e.ints == std::vector<int32_t>{1, 0, 3};
+         }},
         {R"({"items":[{"n":"x","label":"a"}],"u":1})", "\"n\"",
          [](const Every& e) { return e.items.size() == 1 && e.items[0]->n == 0 && e.items[0]->label == "a"; }},
         {R"({"items":[7,{"n":2}],"u":1})", "\"items[]\"",
