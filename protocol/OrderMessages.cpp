@@ -1,12 +1,6 @@
 #include "protocol/OrderMessages.h"
 
-void CreateOrderRequest::SetPropertys() {
-    RegisterProperty("type", KindInt, &type);
-    RegisterProperty("goodId", KindInt, &goodId);
-    RegisterProperty("count", KindInt, &count);
-    RegisterProperty("payType", KindString, &payType);
-    RegisterProperty("userId", KindInt, &userId);
-    RegisterProperty("otherId", KindInt, &otherId);
+void OrderRequest::RegisterDeviceProperties() {
     RegisterProperty("clientId", KindString, &clientId);
     RegisterProperty("token", KindString, &token);
     RegisterProperty("version", KindString, &version);
@@ -14,6 +8,16 @@ void CreateOrderRequest::SetPropertys() {
     RegisterProperty("platform", KindString, &platform);
     RegisterProperty("packageName", KindString, &packageName);
     RegisterProperty("deviceId", KindString, &deviceId);
+}
+
+void CreateOrderRequest::SetPropertys() {
+    RegisterProperty("type", KindInt, &type);
+    RegisterProperty("goodId", KindInt, &goodId);
+    RegisterProperty("count", KindInt, &count);
+    RegisterProperty("payType", KindString, &payType);
+    RegisterProperty("userId", KindInt, &userId);
+    RegisterProperty("otherId", KindInt, &otherId);
+    RegisterDeviceProperties();
     RegisterProperty("propStores", KindVector, &propStores, KindObject);
     RegisterProperty("goodType", KindInt, &goodType);
     RegisterProperty("coin", KindInt, &coin);
@@ -40,13 +44,7 @@ void CommitOrderRequest::SetPropertys() {
     RegisterProperty("orderId", KindString, &orderId);
     RegisterProperty("payType", KindString, &payType);
     RegisterProperty("userId", KindInt, &userId);
-    RegisterProperty("clientId", KindString, &clientId);
-    RegisterProperty("token", KindString, &token);
-    RegisterProperty("version", KindString, &version);
-    RegisterProperty("channel", KindString, &channel);
-    RegisterProperty("platform", KindString, &platform);
-    RegisterProperty("packageName", KindString, &packageName);
-    RegisterProperty("deviceId", KindString, &deviceId);
+    RegisterDeviceProperties();
     RegisterProperty("role", KindObject, &role);
 }
 

@@ -10,8 +10,24 @@
 
 // Keys are registered in the order of the wire description; responses own the records of their lists.
 
+// The two order requests name the device by its identifier, with the app's build facts.
+class OrderRequest : public Request {
+public:
+    std::string clientId;
+    std::string token;
+    std::string version;
+    std::string channel;
+    std::string platform;
+    std::string packageName;
+    std::string deviceId;
+
+protected:
+    // Registers the seven device keys, at the place each order request lists them.
+    void RegisterDeviceProperties();
+};
+
 // "createOrder": goodType 1 buys a prop, 2 a shop product.
-class CreateOrderRequest : public Request {
+class CreateOrderRequest : public OrderRequest {
 public:
     CreateOrderRequest() { SetPropertys(); }
     void SetPropertys() override;
@@ -23,13 +39,6 @@ public:
     std::string payType;
     int32_t userId = 0;
     int32_t otherId = 0;
-    std::string clientId;
-    std::string token;
-    std::string version;
-    std::string channel;
-    std::string platform;
-    std::string packageName;
-    std::string deviceId;
     JsonObjectVector<PropStore> propStores;
     int32_t goodType = 0;
     int32_t coin = 0;
@@ -48,7 +57,7 @@ public:
 };
 
 // "commitOrder": reports a paid order.
-class CommitOrderRequest : public Request {
+class CommitOrderRequest : public OrderRequest {
 public:
     CommitOrderRequest() { SetPropertys(); }
     void SetPropertys() override;
@@ -59,13 +68,6 @@ public:
     std::string orderId;
     std::string payType;
     int32_t userId = 0;
-    std::string clientId;
-    std::string token;
-    std::string version;
-    std::string channel;
-    std::string platform;
-    std::string packageName;
-    std::string deviceId;
     Role role;
 };
 

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +12,7 @@
 #include "protocol/LoginMessages.h"
 #include "protocol/RankMessages.h"
 #include "tests/protocol/LogCapture.h"
+#include "tests/support/RefusingPort.h"
 #include "util/TypeUtil.h"
 
 using namespace std::chrono_literals;
@@ -62,22 +60,6 @@ public:
     int status = 200;
     std::string body = "{}";
     std::vector<Received> received;
-};
-
-// A port that refuses connections: bound, so nobody else takes it, but not listening.
-struct RefusingPort {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int port = 0;
-    RefusingPort() {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { ::close(fd); }
 };
 
 // A callback target that records every call and counts its live instances.
