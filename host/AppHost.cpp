@@ -8,6 +8,9 @@
 #include "host/LaunchStubs.h"
 #include "host/OverlayFileUtils.h"
 #include "host/ScriptHost.h"
+#include "host/Statistics.h"
+#include "resources/ResourceMgr.h"
+#include "store/DatabaseDao.h"
 #include "util/InternationalUtil.h"
 #include "util/TypeUtil.h"
 
@@ -26,17 +29,17 @@ bool AppHost::applicationDidFinishLaunching() {
 
     OverlayFileUtils::shared().setPreloadResourceDirectory(GamePlatform::getDataPath());
     InternationalUtil::setLanguageSource(&GamePlatform::getSystemLanguage);
-    launch_stub::ResourceMgr_init();
-    launch_stub::DatabaseDao_initdb();
+    ResourceMgr::init();
+    DatabaseDao::initdb();
     TypeUtil::init();
     GamePlatform::lockScreen(true);
     director->setAnimationInterval(0.016666666666666666);
     launch_stub::KeyPadDelegate_install();
 
     engine::LuaEngine* lua = ScriptHost::createEngine();
-    launch_stub::ResourceMgr_copyResource();
+    ResourceMgr::copyResource();
     ScriptHost::runEntryScript(*lua);
-    launch_stub::Statistics_initStatistics();
+    Statistics::initStatistics();
     return true;
 }
 
