@@ -45,13 +45,13 @@ bool AppHost::applicationDidFinishLaunching() {
 
 void AppHost::applicationDidEnterBackground() {
     engine::Director::shared()->stopAnimation();
-    launch_stub::ResourceMgr_pauseBackgroundMusic();
+    ResourceMgr::pauseBackgroundMusic();
 }
 
 void AppHost::applicationWillEnterForeground() {
     engine::Director* director = engine::Director::shared();
     director->startAnimation();
-    launch_stub::ResourceMgr_resumeBackgroundMusic();
+    ResourceMgr::resumeBackgroundMusic();
 
     // The indicator may have missed messages while the app was away, so it is rebuilt.
     engine::Scene* scene = director->getRunningScene();
