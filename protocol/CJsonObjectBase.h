@@ -9,7 +9,7 @@
 
 #include "protocol/JsonObjectCollection.h"
 
-// How a registered member is typed and written. The values are part of the wire contract's description and fixed.
+// How a registered member is typed and written. The values are fixed: other code stores and compares them.
 enum CEnumJsonTypeMap {
     KindBool = 1,
     KindInt = 2,
@@ -53,8 +53,6 @@ public:
 
     Json::Value DoSerialize() const;
     bool DoDeSerialize(const Json::Value& value);
-
-    size_t propertyCount() const { return m_names.size(); }
 
 protected:
     // Appends one entry to the table. The member's C++ type must fit the kind (a misfit is a programming error:

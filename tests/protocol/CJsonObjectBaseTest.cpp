@@ -301,7 +301,6 @@ TEST(JsonMapping, AMemberThatDoesNotFitItsKindIsLeftOut) {
     };
     LogCapture log;
     Misfit m;
-    EXPECT_EQ(m.propertyCount(), 1u);
     EXPECT_EQ(log.lines.size(), 2u);
     EXPECT_EQ(m.Serialize(), "{\"ok\":1}\n");
 }
