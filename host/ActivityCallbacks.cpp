@@ -4,8 +4,8 @@
 #include "host/BindingSender.h"
 #include "host/SdkClient.h"
 #include "host/SdkServiceAndroidImpl.h"
+#include "protocol/RequestValues.h"
 #include "resources/ResourceMgr.h"
-#include "store/DatabaseDao.h"
 
 void ActivityCallbacks::payCallback(int handle) {
     SdkClient* client = SdkServiceAndroidImpl::shared()->clientForHandle(handle);
@@ -16,12 +16,9 @@ void ActivityCallbacks::payCallback(int handle) {
 void ActivityCallbacks::doBinding(const std::string& bindId, const std::string& token, int type, int handler) {
     engine::log("doBinding...1");
     if (handler != 0) {
-        BindingFields fields;
-        fields.bindId = bindId;
-        fields.token = token;
-        fields.type = type;
-        fields.userId = DatabaseDao::getUserId();
-        sendBindingRequest(fields, handler);
+        BindingRequest request;
+        RequestValues::fillBinding(request, bindId, type, token, "");
+        sendBindingRequest(request, handler);
         engine::log("doBinding...2");
     }
     engine::log("doBinding...3");

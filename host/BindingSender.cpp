@@ -1,13 +1,15 @@
 #include "host/BindingSender.h"
 
-#include "engine/base/Log.h"
+#include <string>
 
-// The request channel is not in the host yet: the request is logged (its token only by length) in place of
-// being sent.
-void sendBindingRequest(const BindingFields& fields, std::optional<int> handler) {
-    engine::log(
-        "binding request not sent (no request channel): bindId=%s type=%d userId=%lld token=<%zu "
-        "characters> nickname=%s figureUrl=%s handler=%s",
-        fields.bindId.c_str(), fields.type, static_cast<long long>(fields.userId), fields.token.size(),
-        fields.nickname.c_str(), fields.figureUrl.c_str(), handler ? std::to_string(*handler).c_str() : "none");
+#include "engine/base/Log.h"
+#include "protocol/HttpClient.h"
+#include "protocol/LoginMessages.h"
+
+void sendBindingRequest(const BindingRequest& request, std::optional<int> handler) {
+    // the token is the platform's secret: only its length is logged
+    engine::log("binding request: bindId=%s type=%d userId=%lld token=<%zu characters> nickname=%s handler=%s",
+                request.bindId.c_str(), request.type, static_cast<long long>(request.userId), request.token.size(),
+                request.nickname.c_str(), handler ? std::to_string(*handler).c_str() : "none");
+    if (HttpClient* client = HttpClient::create("binding")) client->send(request);
 }

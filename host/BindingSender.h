@@ -1,18 +1,8 @@
 #pragma once
-#include <cstdint>
 #include <optional>
-#include <string>
 
-// The fields of a "binding" request as the platform bridge fills them.
-struct BindingFields {
-    std::string bindId;
-    int type = 0;
-    int64_t userId = 0;
-    std::string token;
-    std::string nickname;
-    std::string figureUrl;
-};
+class BindingRequest;
 
-// Sends a "binding" request to the game server. With a handler, a new SDKHttpCallback(handler) hears the answer;
-// without one the answer is dropped.
-void sendBindingRequest(const BindingFields& fields, std::optional<int> handler);
+// Sends a "binding" request to the game server. With a handler, SDKHttpCallback(handler) is to hear the answer
+// once the login synchronisation is in the host; until then, and without a handler, the answer is dropped.
+void sendBindingRequest(const BindingRequest& request, std::optional<int> handler);

@@ -19,6 +19,7 @@
 #include "host/SdkClient.h"
 #include "host/SdkService.h"
 #include "host/desktop/DevServerJavaSide.h"
+#include "store/DatabaseDao.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ protected:
         std::string error;
         ASSERT_TRUE(server->start(&error)) << error;
         ::setenv("TOVA_RESOURCES", ("http://127.0.0.1:" + std::to_string(server->port()) + "/").c_str(), 1);
+        ::setenv("TOVA_SERVER", ("http://127.0.0.1:" + std::to_string(server->port()) + "/tova/").c_str(), 1);
         JavaSide::install(&side);
         previousSink = engine::setLogSink([this](const std::string& line) { log.push_back(line); });
     }
@@ -65,7 +67,7 @@ protected:
         engine::setLogSink(previousSink);
         SdkService::shared()->setClient(nullptr);
         JavaSide::install(nullptr);
-        for (const char* name : {"TOVA_RESOURCES", "TOVA_PAY", "TOVA_SOCIAL_NICK"}) ::unsetenv(name);
+        for (const char* name : {"TOVA_RESOURCES", "TOVA_SERVER", "TOVA_PAY", "TOVA_SOCIAL_NICK"}) ::unsetenv(name);
         engine::Director::shared()->purge();
         server.reset();
         std::filesystem::remove_all(data);
@@ -123,6 +125,8 @@ protected:
 };
 
 TEST_F(DevServerJavaSideTest, SocialLoginComesBackThroughDoBinding) {
+    openOrder("DEVICE-BIND");  // a player the game server knows
+    DatabaseDao::setUserId(userId);
     ::setenv("TOVA_SOCIAL_NICK", "Kai", 1);
     SdkService::shared()->login(5);
     ASSERT_TRUE(runUntil([&] { return logged("doBinding...3"); }));
@@ -130,6 +134,10 @@ TEST_F(DevServerJavaSideTest, SocialLoginComesBackThroughDoBinding) {
     EXPECT_TRUE(logged("bindId=qq" + devserver::Tokens::hash("Kai").substr(0, 16) + " type=106"));
     EXPECT_TRUE(logged("handler=5"));
     EXPECT_TRUE(logged("doBinding...2"));
+    // The game server accepts the binding: the platform's token is the one it handed out.
+    ASSERT_TRUE(runUntil([&] { return logged("response code: "); }));
+    EXPECT_TRUE(logged("response code: 200"));
+    DatabaseDao::setUserId(0);
 }
 
 TEST_F(DevServerJavaSideTest, PaymentPageEndsThroughPayCallback) {

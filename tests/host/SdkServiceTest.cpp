@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "host/SdkClient.h"
 #include "host/SdkService.h"
 #include "store/DatabaseDao.h"
+#include "tests/support/RefusingPort.h"
 
 namespace {
 
@@ -52,7 +54,10 @@ TEST(SdkServiceTest, PushBindingNeedsTheFirstIdentifier) {
     bindBaiduPushInfo(nullptr, "channel", "nick");
     EXPECT_TRUE(log.empty());
     DatabaseDao::setUserId(42);
+    RefusingPort nowhere;  // the request goes out for real; nothing answers it here
+    ::setenv("TOVA_SERVER", ("http://127.0.0.1:" + std::to_string(nowhere.port) + "/tova/").c_str(), 1);
     bindBaiduPushInfo("push-user", nullptr, "nick");
+    ::unsetenv("TOVA_SERVER");
     DatabaseDao::setUserId(0);
     engine::setLogSink(previous);
     ASSERT_EQ(log.size(), 1u);

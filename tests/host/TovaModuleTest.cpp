@@ -109,6 +109,14 @@ TEST_F(TovaModule, StoreFunctionsPassRecordsByCopy) {
     product.setType(2);
     product.setPrice(6.5);
     DatabaseDao::setProductInfo(product);
+    PropInfo prop;
+    prop.setPropId(3);
+    prop.setName("hammer");
+    DatabaseDao::setPropInfo(prop);
+    ScoreConfigInfo score;
+    score.setScid(1);
+    score.setQueen(1.5f);
+    DatabaseDao::setScoreConfigInfo(score);
     Call calls[] = {
         {"local u = UserInfo:create() return u:getId(), u:getNickname()", "ok: 0, "},
         {"local u = UserInfo:create() return u:getMoney(), u:getUpdateTime()", "ok: 0, 0"},
@@ -132,8 +140,9 @@ TEST_F(TovaModule, StoreFunctionsPassRecordsByCopy) {
         {"return DatabaseDao:getLevelInfo(4):getInitKills()", "ok: k"},
         {"return DatabaseDao:getCommonInfo('motd'):getMvalue()", "ok: hello"},
         {"return DatabaseDao:getProductInfos(2):count(), DatabaseDao:getProductInfos(3):count()", "ok: 1, 0"},
-        {"return DatabaseDao:getPropInfo(1), DatabaseDao:getPropInfos():count()", "ok: nil"},
-        {"return DatabaseDao:getScoreConfigInfo(1)", "ok: nil"},
+        {"return DatabaseDao:getPropInfo(3):getName(), DatabaseDao:getPropInfos():count()", "ok: hammer, 1"},
+        {"return DatabaseDao:getPropInfo(1)", "ok: nil"},
+        {"return DatabaseDao:getScoreConfigInfo(1):getQueen()", "ok: 1.5"},
         {"return DatabaseDao:getBadgeInfos():count()", "ok: 0"},
         {"return DatabaseDao:getUserId()", "ok: 0"},
         {"local u = UserInfo:create() u:setStatus(2147483648 + 5) return u:getStatus()", "ok: -2147483643"},

@@ -23,6 +23,7 @@
 #include "host/SdkService.h"
 #include "host/Statistics.h"
 #include "resources/ResourceMgr.h"
+#include "tests/support/RefusingPort.h"
 
 extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 
@@ -258,7 +259,10 @@ TEST_F(JavaBridgeTest, DoBindingWithoutHandlerSendsNothing) {
     EXPECT_EQ(log, (std::vector<std::string>{"doBinding...1", "doBinding...3"}));
 
     log.clear();
+    RefusingPort nowhere;  // the request goes out for real; nothing answers it here
+    ::setenv("TOVA_SERVER", ("http://127.0.0.1:" + std::to_string(nowhere.port) + "/tova/").c_str(), 1);
     callStatic(kActivity, "loginReturned", signature, bindId, token, 106, 9);
+    ::unsetenv("TOVA_SERVER");
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[0], "doBinding...1");
     EXPECT_NE(log[1].find("bindId=qq123 type=106"), std::string::npos) << log[1];
