@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -17,15 +18,13 @@ constexpr char kTextFont[] = "DejaVu Sans";
 constexpr char kCodeFont[] = "DejaVu Sans Mono";
 constexpr char kTracebackMarker[] = "\nstack traceback:";
 
-// Lua indents traceback lines with tabs, which the text renderer has no stops for.
-std::string untabbed(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\t')
-            out += "    ";
-        else
-            out += c;
-    }
+// For the screen: Lua indents traceback lines with tabs, which the text renderer has no stops for, and names
+// chunks by their whole path, often cut to "...tail"; the file name says enough there (the clipboard and the log
+// keep the whole text).
+std::string forDisplay(const std::string& text) {
+    static const std::regex scriptPath(R"((?:\.\.\.)?[^\s<>'"]*/([^/\s<>'"]+\.lua))");
+    std::string out = std::regex_replace(text, scriptPath, "$1");
+    for (size_t at; (at = out.find('\t')) != std::string::npos;) out.replace(at, 1, "    ");
     return out;
 }
 
@@ -128,8 +127,8 @@ void ErrorScreen::layout() {
 
     const std::string& full = m_errors[m_shown].message;
     const size_t split = full.find(kTracebackMarker);
-    const std::string message = untabbed(full.substr(0, split));
-    std::string traceback = split == std::string::npos ? "" : untabbed(full.substr(split + 1));
+    const std::string message = forDisplay(full.substr(0, split));
+    std::string traceback = split == std::string::npos ? "" : forDisplay(full.substr(split + 1));
 
     float y = design.height - margin;
     auto place = [&](engine::Node* node, float gap) {

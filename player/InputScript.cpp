@@ -170,6 +170,8 @@ void InputScript::update(double now, Sink& sink) {
                 sink.dump(command.argument);
                 break;
             case Kind::Quit:
+                m_next = m_commands.size();  // the run is over: nothing after it plays
+                m_drags.clear();
                 sink.quit();
                 return;
         }

@@ -67,6 +67,7 @@ bool SceneDump::write(const std::string& path, double seconds) {
     std::ofstream out(path, std::ios::trunc);
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "  ";
+    builder["emitUTF8"] = true;
     out << Json::writeString(builder, root) << "\n";
     return static_cast<bool>(out.flush());
 }
