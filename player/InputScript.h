@@ -9,7 +9,7 @@
 //
 //     at 1.0 tap 320 192
 //     at 1.5 drag 100 500 400 500 over 0.3
-//     at 2.0 key back            (back, menu, or a key name such as F6, Return, c)
+//     at 2.0 key back            (back, menu, or a key name such as F6, Return, c, ctrl+=)
 //     at 2.2 text "hello \"you\""
 //     at 2.5 screenshot out/after.png
 //     at 2.5 dump out/scene.json

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/platform/desktop/DesktopGLView.h"
@@ -44,7 +45,16 @@ void SyntheticInput::touch(Phase phase, const engine::Point& designPoint) {
     m_input.handleEvent(event);
 }
 
-void SyntheticInput::key(const std::string& name) {
+void SyntheticInput::key(const std::string& keyName) {
+    // modifiers lead: ctrl+=, shift+Tab
+    Uint16 modifiers = KMOD_NONE;
+    std::string name = keyName;
+    for (auto [prefix, modifier] : {std::pair{"ctrl+", KMOD_LCTRL}, {"shift+", KMOD_LSHIFT}, {"alt+", KMOD_LALT}}) {
+        if (name.size() > std::strlen(prefix) && name.starts_with(prefix)) {
+            modifiers |= modifier;
+            name.erase(0, std::strlen(prefix));
+        }
+    }
     SDL_Keycode code = name == "back" ? SDLK_ESCAPE : name == "menu" ? SDLK_F2 : SDL_GetKeyFromName(name.c_str());
     if (code == SDLK_UNKNOWN) {
         engine::log("tova-player: input: no key is named %s", name.c_str());
@@ -55,6 +65,7 @@ void SyntheticInput::key(const std::string& name) {
     event.key.windowID = SDL_GetWindowID(m_view.sdlWindow());
     event.key.keysym.sym = code;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+    event.key.keysym.mod = modifiers;
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
     m_input.handleEvent(event);

@@ -20,7 +20,8 @@ public:
     SyntheticInput(engine::DesktopGLView& view, engine::DesktopInput& input, Files files);
 
     void touch(Phase phase, const engine::Point& designPoint) override;
-    // back, menu, or an SDL key name ("F6", "Return", "c"); an unknown name is logged and skipped.
+    // back, menu, or an SDL key name ("F6", "Return", "c"), after modifiers such as "ctrl+" or "shift+"; an
+    // unknown name is logged and skipped.
     void key(const std::string& name) override;
     void text(const std::string& text) override;
     void screenshot(const std::string& path) override { m_files.screenshot(path); }
