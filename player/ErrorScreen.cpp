@@ -13,7 +13,8 @@
 #include "engine/script/ScriptErrors.h"
 
 namespace {
-constexpr size_t kMaxErrors = 100;  // an error whose text changes every frame must not grow without end
+constexpr size_t kMaxErrors = 100;
+constexpr unsigned kQuietFrames = 30;  // an error seen within this many frames is still the same burst  // an error whose text changes every frame must not grow without end
 constexpr char kTextFont[] = "DejaVu Sans";
 constexpr char kCodeFont[] = "DejaVu Sans Mono";
 constexpr char kTracebackMarker[] = "\nstack traceback:";
@@ -62,9 +63,19 @@ ErrorScreen::~ErrorScreen() {
 
 void ErrorScreen::report(const std::string& message) {
     auto found = std::find_if(m_errors.begin(), m_errors.end(), [&](const Error& e) { return e.message == message; });
+    const unsigned frame = engine::Director::shared()->getTotalFrames();
     if (found != m_errors.end()) {
         ++found->count;
-        if (static_cast<int>(found - m_errors.begin()) == m_shown) updateCount();
+        const int index = static_cast<int>(found - m_errors.begin());
+        // dismissed and back after a quiet spell (the button tapped again): it is news again
+        const bool returning = found->dismissed && frame - found->lastFrame > kQuietFrames;
+        found->lastFrame = frame;
+        if (index == m_shown) {
+            updateCount();
+        } else if (returning && !isShown()) {
+            found->dismissed = false;
+            show(index);
+        }
         return;
     }
     if (m_errors.size() >= kMaxErrors) {
@@ -72,7 +83,7 @@ void ErrorScreen::report(const std::string& message) {
         updateCount();
         return;
     }
-    m_errors.push_back({message});
+    m_errors.push_back({message, 1, false, frame});
     if (isShown()) {
         updateCount();
     } else {

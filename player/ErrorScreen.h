@@ -10,9 +10,9 @@ class Node;
 
 // Script errors on screen, over the running game: the message and its Lua traceback in a readable size, while
 // the game keeps running underneath (the log keeps every error as before). An error that repeats counts up on the
-// screen rather than stacking; C copies the text to the clipboard; a tap or Escape dismisses it, and errors seen
-// before a dismissal only count on, so one that fires every frame cannot trap the player. A different error shows
-// again.
+// screen rather than stacking; C copies the text to the clipboard; a tap or Escape dismisses it. After a dismissal
+// an error that goes on firing only counts on, so one that fires every frame cannot trap the player; a different
+// error, or the same one back after a quiet half second (the button tapped again), shows again.
 class ErrorScreen {
 public:
     ErrorScreen();  // listens for script errors until destroyed
@@ -43,6 +43,7 @@ private:
         std::string message;
         int count = 1;
         bool dismissed = false;
+        unsigned lastFrame = 0;  // the director's frame it was last seen in
     };
     void show(int index);
     void layout();

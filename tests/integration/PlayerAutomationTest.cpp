@@ -148,6 +148,7 @@ TEST_F(PlayerAutomation, ErrorScreenCoversTheGameUnlessTurnedOff) {
         local background = Sprite:create("images/home_bg.png")
         background:setPosition(Point(320, 480))
         scene:addChild(background)
+        scene:addChild(Label:create("tova", "DejaVu Sans", 96), 4)  -- the backdrop is drawn after a label too
         Director:getInstance():runWithScene(scene)
         local function openBoard(level) return level.board end
         Director:getInstance():getScheduler():scheduleScriptFunc(function() openBoard(nil) end, 0, false)

@@ -14,6 +14,7 @@
 #include "engine/script/LuaEngine.h"
 #include "player/ErrorScreen.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/scene/RecordingRenderer.h"
 
 namespace {
 
@@ -112,13 +113,21 @@ TEST_F(ErrorScreenTest, ErrorRepeatingEveryFrameShowsOnceWithItsCount) {
 
     // Dismissed, it stays away while the same error goes on; a different one shows again.
     screen->dismiss();
-    frames(5);
+    frames(60);
     EXPECT_FALSE(screen->isShown());
     EXPECT_FALSE(screen->node()->isVisible());
+    EXPECT_EQ(screen->repeatCount(), 0);
     lua->executeString("error('something else')");
     ASSERT_TRUE(screen->isShown());
     EXPECT_NE(screen->text().find("something else"), std::string::npos);
     EXPECT_NE(overlayText(screen->node()).find("+ 1 other error in the log"), std::string::npos);
+
+    // the same error again after a quiet spell is shown again, as when a broken button is tapped once more
+    screen->dismiss();
+    frames(31);
+    lua->executeString("error('something else')");
+    EXPECT_TRUE(screen->isShown());
+    EXPECT_EQ(screen->repeatCount(), 2);
 }
 
 TEST_F(ErrorScreenTest, EscapeOrTapDismissesAndTheTapNeverReachesTheGame) {
@@ -146,6 +155,29 @@ TEST_F(ErrorScreenTest, EscapeOrTapDismissesAndTheTapNeverReachesTheGame) {
     EXPECT_EQ(screen->errorCount(), 0u);
     lua->executeString("error('second')");  // after a reload, a known error shows again
     EXPECT_TRUE(screen->isShown());
+}
+
+// The overlay is drawn after everything of the scene, a label high in its z-order included, backdrop first.
+TEST_F(ErrorScreenTest, OverlayIsDrawnOverTheWholeScene) {
+    RecordingRenderer recorder;
+    director()->setRenderer(&recorder);
+    engine::Label* title = engine::Label::create("tova", "DejaVu Sans", 96);
+    engine::Layer* layer = engine::Layer::create();
+    layer->addChild(title, 4);
+    director()->getRunningScene()->addChild(layer);
+    lua->executeString("error('boom')");
+    frames(1);
+    director()->setRenderer(&renderer);
+
+    size_t titleBatch = recorder.batches.size(), backdrop = recorder.batches.size();
+    for (size_t i = 0; i < recorder.batches.size(); ++i) {
+        if (recorder.batches[i].texture == title->getTexture()) titleBatch = i;
+        if (!recorder.batches[i].texture && backdrop == recorder.batches.size()) backdrop = i;
+    }
+    ASSERT_LT(titleBatch, recorder.batches.size());
+    ASSERT_LT(backdrop, recorder.batches.size());
+    EXPECT_LT(titleBatch, backdrop);
+    EXPECT_GT(recorder.batches.size(), backdrop + 3);  // the texts come after the backdrop
 }
 
 }  // namespace
