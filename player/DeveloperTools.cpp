@@ -141,5 +141,6 @@ void DeveloperTools::zoom(int direction) {
     const int width = static_cast<int>(m_settings.width * next), height = static_cast<int>(m_settings.height * next);
     if (!m_view->setWindowSize(width, height)) return;
     m_settings.scale = next;
+    if (m_errors) m_errors->refresh();
     engine::log("tova-player: zoom %.2f (%dx%d)", next, width, height);
 }

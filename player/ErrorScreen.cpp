@@ -111,6 +111,10 @@ std::string ErrorScreen::text() const {
     return text;
 }
 
+void ErrorScreen::refresh() {
+    if (isShown()) layout();
+}
+
 void ErrorScreen::show(int index) {
     m_shown = index;
     layout();

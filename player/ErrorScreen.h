@@ -25,6 +25,8 @@ public:
     void dismiss();
     // Forgets every error (a reload starts afresh).
     void clear();
+    // Lays the shown error out again for a resized window (the text keeps a readable size on screen).
+    void refresh();
 
     // The shown error's message and traceback, with its count when it repeated; empty when none is shown.
     std::string text() const;
