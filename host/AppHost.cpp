@@ -14,6 +14,8 @@
 #include "host/LaunchStubs.h"
 #include "host/OverlayFileUtils.h"
 #include "host/ScriptHost.h"
+#include "resources/ResourceMgr.h"
+#include "store/DatabaseDao.h"
 #include "util/InternationalUtil.h"
 #include "util/TypeUtil.h"
 
@@ -31,8 +33,8 @@ bool AppHost::applicationDidFinishLaunching() {
 
     OverlayFileUtils::shared().setPreloadResourceDirectory(GamePlatform::getDataPath());
     InternationalUtil::setLanguageSource(&GamePlatform::getSystemLanguage);
-    launch_stub::ResourceMgr_init();
-    launch_stub::DatabaseDao_initdb();
+    ResourceMgr::init();
+    DatabaseDao::initdb();
     TypeUtil::init();
     GamePlatform::lockScreen(true);
     director->setAnimationInterval(0.016666666666666666);
@@ -45,13 +47,14 @@ bool AppHost::applicationDidFinishLaunching() {
 
 void AppHost::startScripts() {
     engine::LuaEngine* lua = ScriptHost::createEngine();
-    launch_stub::ResourceMgr_copyResource();
+    ResourceMgr::copyResource();
     ScriptHost::runEntryScript(*lua);
 }
 
 void AppHost::reloadScripts() {
     closeScripts();
-    // Pictures, frames, fonts and sounds are read again from the files as they are now.
+    // Texts, pictures, frames, fonts and sounds are read again from the files as they are now.
+    ResourceMgr::init();
     engine::TextureCache::shared()->removeAllTextures();
     engine::SpriteFrameCache::shared()->removeSpriteFrames();
     engine::TextRenderer::purge();

@@ -1,10 +1,7 @@
 #include "host/LaunchStubs.h"
 
 namespace launch_stub {
-void ResourceMgr_init() {}
-void DatabaseDao_initdb() {}
 void KeyPadDelegate_install() {}
-void ResourceMgr_copyResource() {}
 void Statistics_initStatistics() {}
 void ResourceMgr_pauseBackgroundMusic() {}
 void ResourceMgr_resumeBackgroundMusic() {}

@@ -1,6 +1,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/script/ScriptErrors.h"
 #include "host/NativeInit.h"
 #include "host/OverlayFileUtils.h"
+#include "resources/ResourceMgr.h"
 
 namespace {
 
@@ -192,7 +194,13 @@ TEST_F(HostBoot, ReloadRunsTheChangedScriptAndLeavesNothingOfTheOldOne) {
         return text;
     };
     write(assetsDir + "Home.lua", homeFor("one", 10));
+    auto texts = [](const std::string& hello) {
+        return R"(<?xml version="1.0" encoding="UTF-8"?><resources><string name="hello">)" + hello +
+               "</string></resources>";
+    };
+    write(assetsDir + "prompt_zhs.xml", texts("old"));
     tova_renderer_native_init(640, 960);
+    EXPECT_STREQ(ResourceMgr::getText("hello"), "old");
     engine::Director* director = engine::Director::shared();
     director->advance(2.0 / 60);
     ASSERT_EQ(director->getRunningScene()->getTag(), 10);
@@ -202,7 +210,9 @@ TEST_F(HostBoot, ReloadRunsTheChangedScriptAndLeavesNothingOfTheOldOne) {
 
     write(assetsDir + "Home.lua", homeFor("two", 20));
     ASSERT_TRUE(engine::Image::savePng(assetsDir + "pic.png", pixels, 8, 8));
+    write(assetsDir + "prompt_zhs.xml", texts("new"));
     tova_host_reload();
+    EXPECT_STREQ(ResourceMgr::getText("hello"), "new") << "the text catalogue is read again";
     log.clear();
     director->advance(3.0 / 60);
     engine::TouchDispatcher* touches = director->getTouchDispatcher();
@@ -255,3 +265,22 @@ TEST_F(HostBoot, FailedReloadReportsTheErrorAndTheNextOneRecovers) {
 }
 
 }  // namespace
+
+TEST_F(HostBoot, FirstLaunchCopiesTheLevelAndEffectFilesOnly) {
+    write(assetsDir + "lvl1", "level one");
+    write(assetsDir + "effects", "effects");
+    write(assetsDir + "prompt_zhs.xml", R"(<r><string name="btn_sure">ok</string></r>)");
+    tova_renderer_native_init(640, 960);
+    tova_host_shutdown();
+    std::vector<std::string> copied;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+        if (entry.is_regular_file()) copied.push_back(entry.path().filename().string());
+    std::sort(copied.begin(), copied.end());
+    // the store and its version file may sit there too once the store is open; nothing else is copied
+    std::erase_if(copied, [](const std::string& name) { return name.find("db") != std::string::npos; });
+    EXPECT_EQ(copied, (std::vector<std::string>{"effects", "lvl1"}));
+
+    write(dataDir + "lvl1", "played");
+    tova_renderer_native_init(640, 960);
+    EXPECT_EQ(read(dataDir + "lvl1"), "played");  // a second launch copies nothing over it
+}
