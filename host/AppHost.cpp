@@ -28,8 +28,7 @@ bool AppHost::applicationDidFinishLaunching() {
     director->setOpenGLView(engine::GLView::shared());
 
     const engine::Size design = designSizeFor(director->getWinSizeInPixels());
-    director->getOpenGLView()->setDesignResolutionSize(design.width, design.height,
-                                                       engine::ResolutionPolicy::ShowAll);
+    director->getOpenGLView()->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
 
     OverlayFileUtils::shared().setPreloadResourceDirectory(GamePlatform::getDataPath());
     InternationalUtil::setLanguageSource(&GamePlatform::getSystemLanguage);

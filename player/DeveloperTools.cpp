@@ -82,7 +82,8 @@ void DeveloperTools::finish(double now) {
     if (m_settings.headless || !m_view) return;
     PlayerPreferences preferences(preferencesPath());
     preferences.setWindow(m_settings.assets, {m_settings.width, m_settings.height, m_settings.scale});
-    if (!preferences.save()) engine::log("tova-player: cannot remember the window size in %s", preferencesPath().c_str());
+    if (!preferences.save())
+        engine::log("tova-player: cannot remember the window size in %s", preferencesPath().c_str());
 }
 
 void DeveloperTools::dumpDue(double now, bool final) {

@@ -14,7 +14,8 @@
 
 namespace {
 constexpr size_t kMaxErrors = 100;
-constexpr unsigned kQuietFrames = 30;  // an error seen within this many frames is still the same burst  // an error whose text changes every frame must not grow without end
+constexpr unsigned kQuietFrames = 30;  // an error seen within this many frames is still the same burst  // an error
+                                       // whose text changes every frame must not grow without end
 constexpr char kTextFont[] = "DejaVu Sans";
 constexpr char kCodeFont[] = "DejaVu Sans Mono";
 constexpr char kTracebackMarker[] = "\nstack traceback:";
@@ -154,8 +155,8 @@ void ErrorScreen::layout() {
     engine::Label* title = addLabel(m_root, "Script error", kTextFont, size * 1.4f, width, {255, 120, 120});
     if (title) {
         title->setPosition(engine::Point(margin, y));
-        engine::Label* count = addLabel(m_root, repeatText(m_errors[m_shown].count), kTextFont, size * 0.9f,
-                                        width / 2, {255, 200, 120});
+        engine::Label* count =
+            addLabel(m_root, repeatText(m_errors[m_shown].count), kTextFont, size * 0.9f, width / 2, {255, 200, 120});
         if (count) {
             count->setHorizontalAlignment(engine::TextHAlignment::Right);
             count->setAnchorPoint(engine::Point(1, 1));
@@ -178,8 +179,8 @@ void ErrorScreen::layout() {
         place(addLabel(m_root, traceback, kCodeFont, codeSize, width, {200, 200, 210}), size);
     }
 
-    engine::Label* keys =
-        addLabel(m_root, "C: copy     tap or Esc: dismiss     F6: reload", kTextFont, size * 0.8f, width, {170, 170, 180});
+    engine::Label* keys = addLabel(m_root, "C: copy     tap or Esc: dismiss     F6: reload", kTextFont, size * 0.8f,
+                                   width, {170, 170, 180});
     if (keys) keys->setPosition(engine::Point(margin, margin + keys->getContentSize().height));
     m_othersLabel = addLabel(m_root, "", kTextFont, size * 0.8f, width, {255, 200, 120});
     if (m_othersLabel) m_othersLabel->setPosition(engine::Point(margin, margin + size * 2.4f));

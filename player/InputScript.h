@@ -24,7 +24,7 @@ public:
         double at = 0;
         Kind kind = Kind::Quit;
         engine::Point from, to;
-        double duration = 0;  // drags
+        double duration = 0;   // drags
         std::string argument;  // key name, text or file
         int line = 0;
     };

@@ -23,10 +23,10 @@ struct PlayerSettings {
     std::optional<double> seconds;  // none: until the window closes (headless: 5)
     std::vector<Screenshot> screenshots;
     std::optional<double> loseContextAt;  // simulate a lost GL context at this time (as F5 does)
-    bool errorScreen = true;           // --no-error-screen: script errors go to the log only
-    std::optional<bool> watch;         // --watch, --no-watch; none: on in a window, off headless
-    std::string inputFile;             // --input: taps, keys and captures on a schedule
-    std::vector<TimedFile> sceneDumps;  // --dump-scene FILE[@SECONDS]: the node tree as JSON
+    bool errorScreen = true;              // --no-error-screen: script errors go to the log only
+    std::optional<bool> watch;            // --watch, --no-watch; none: on in a window, off headless
+    std::string inputFile;                // --input: taps, keys and captures on a schedule
+    std::vector<TimedFile> sceneDumps;    // --dump-scene FILE[@SECONDS]: the node tree as JSON
     bool listSizes = false;
     bool help = false;
 

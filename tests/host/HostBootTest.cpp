@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "TempFolders.h"
+#include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/core/TouchDispatcher.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/null/NullRenderer.h"
-#include "engine/base/Log.h"
-#include "engine/core/TouchDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/ScriptErrors.h"
@@ -243,7 +243,8 @@ TEST_F(HostBoot, ReloadRunsTheChangedScriptAndLeavesNothingOfTheOldOne) {
 
 // A reload whose script fails reports the error and leaves a host that the next reload brings back.
 TEST_F(HostBoot, FailedReloadReportsTheErrorAndTheNextOneRecovers) {
-    write(assetsDir + "Home.lua", "local scene = Scene:create() scene:setTag(1) Director:getInstance():runWithScene(scene)");
+    write(assetsDir + "Home.lua",
+          "local scene = Scene:create() scene:setTag(1) Director:getInstance():runWithScene(scene)");
     tova_renderer_native_init(640, 960);
     std::vector<std::string> errors;
     engine::ScriptErrors::setListener([&errors](const std::string& message) { errors.push_back(message); });
@@ -255,7 +256,8 @@ TEST_F(HostBoot, FailedReloadReportsTheErrorAndTheNextOneRecovers) {
     EXPECT_NE(errors[0].find("Home.lua"), std::string::npos) << errors[0];
     EXPECT_EQ(engine::Director::shared()->getRunningScene(), nullptr);
 
-    write(assetsDir + "Home.lua", "local scene = Scene:create() scene:setTag(3) Director:getInstance():runWithScene(scene)");
+    write(assetsDir + "Home.lua",
+          "local scene = Scene:create() scene:setTag(3) Director:getInstance():runWithScene(scene)");
     tova_host_reload();
     engine::Director::shared()->advance(1.0 / 60);
     EXPECT_EQ(errors.size(), 1u);

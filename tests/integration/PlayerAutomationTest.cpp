@@ -21,9 +21,8 @@ namespace {
 class PlayerAutomation : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::current_path() / ("player-automation-" + std::string(::testing::UnitTest::GetInstance()
-                                                                             ->current_test_info()
-                                                                             ->name()));
+        dir = fs::current_path() /
+              ("player-automation-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
     }
@@ -69,12 +68,18 @@ protected:
 TEST_F(PlayerAutomation, InputFileTapsThePlayButtonAndTheDumpShowsTheBoard) {
     write(dir / "input.txt",
           "# the play button sits at 20% of the height\n"
-          "at 1.0 dump " + (dir / "title.json").string() + "\n"
-          "at 1.0 tap 320 192\n"
-          "at 1.5 dump " + (dir / "board.json").string() + "\n"
-          "at 1.5 screenshot " + (dir / "board.png").string() + "\n"
-          "at 1.6 key back\n"
-          "at 1.7 quit\n");
+          "at 1.0 dump " +
+              (dir / "title.json").string() +
+              "\n"
+              "at 1.0 tap 320 192\n"
+              "at 1.5 dump " +
+              (dir / "board.json").string() +
+              "\n"
+              "at 1.5 screenshot " +
+              (dir / "board.png").string() +
+              "\n"
+              "at 1.6 key back\n"
+              "at 1.7 quit\n");
     ASSERT_TRUE(run(TOVA_GAME_DIR, "--seconds 5 --input '" + (dir / "input.txt").string() + "' --dump-scene '" +
                                        (dir / "end.json").string() + "'"))
         << log();

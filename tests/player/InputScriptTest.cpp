@@ -56,7 +56,8 @@ TEST(InputScriptTest, DragMovesItsFingerOverItsTime) {
     ASSERT_TRUE(script);
     Recorder sink;
     for (double now : {1.0, 1.25, 1.5, 2.0}) script->update(now, sink);
-    EXPECT_EQ(sink.calls, (std::vector<std::string>{"began 100 500", "moved 250 350", "moved 400 200", "ended 400 200"}));
+    EXPECT_EQ(sink.calls,
+              (std::vector<std::string>{"began 100 500", "moved 250 350", "moved 400 200", "ended 400 200"}));
     EXPECT_TRUE(script->finished());
 }
 
@@ -65,13 +66,12 @@ TEST(InputScriptTest, BadLinesAreRefusedWithTheirNumber) {
         const char* line;
         const char* why;
     };
-    for (const Case c : {Case{"tap 1 2", "at SECONDS"}, Case{"at x tap 1 2", "at SECONDS"},
-                         Case{"at -1 tap 1 2", "at SECONDS"}, Case{"at 1 tap 1", "tap X Y"},
-                         Case{"at 1 tap 1 two", "tap X Y"}, Case{"at 1 drag 1 2 3 4", "drag"},
-                         Case{"at 1 drag 1 2 3 4 over -1", "drag"}, Case{"at 1 key", "key"},
-                         Case{"at 1 text hello", "text"}, Case{"at 1 text \"open", "text"},
-                         Case{"at 1 screenshot", "screenshot FILE"}, Case{"at 1 quit now", "quit"},
-                         Case{"at 1 jump 3", "unknown command"}}) {
+    for (const Case c :
+         {Case{"tap 1 2", "at SECONDS"}, Case{"at x tap 1 2", "at SECONDS"}, Case{"at -1 tap 1 2", "at SECONDS"},
+          Case{"at 1 tap 1", "tap X Y"}, Case{"at 1 tap 1 two", "tap X Y"}, Case{"at 1 drag 1 2 3 4", "drag"},
+          Case{"at 1 drag 1 2 3 4 over -1", "drag"}, Case{"at 1 key", "key"}, Case{"at 1 text hello", "text"},
+          Case{"at 1 text \"open", "text"}, Case{"at 1 screenshot", "screenshot FILE"}, Case{"at 1 quit now", "quit"},
+          Case{"at 1 jump 3", "unknown command"}}) {
         std::string error;
         EXPECT_FALSE(InputScript::parse(std::string("at 0 quit\n\n") + c.line + "\n", &error)) << c.line;
         EXPECT_TRUE(error.starts_with("3: ")) << error;

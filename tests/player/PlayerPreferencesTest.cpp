@@ -51,10 +51,10 @@ TEST_F(PlayerPreferencesTest, WindowPerAssetsFolderSurvivesARestart) {
 
 TEST_F(PlayerPreferencesTest, ABrokenFileIsAnEmptyOne) {
     const std::string game = (root / "game").string();
-    for (const char* text : {"not json", "[1, 2]",
-                             "{\"assets\": {\"GAME\": {\"width\": 0, \"height\": 960, \"scale\": 1}}}",
-                             "{\"assets\": {\"GAME\": {\"width\": 640, \"height\": 960, \"scale\": -1}}}",
-                             "{\"assets\": {\"GAME\": {\"width\": \"640\", \"height\": 960, \"scale\": 1}}}"}) {
+    for (const char* text :
+         {"not json", "[1, 2]", "{\"assets\": {\"GAME\": {\"width\": 0, \"height\": 960, \"scale\": 1}}}",
+          "{\"assets\": {\"GAME\": {\"width\": 640, \"height\": 960, \"scale\": -1}}}",
+          "{\"assets\": {\"GAME\": {\"width\": \"640\", \"height\": 960, \"scale\": 1}}}"}) {
         fs::create_directories(fs::path(path).parent_path());
         std::string content = text;
         if (size_t at = content.find("GAME"); at != std::string::npos) content.replace(at, 4, game);
@@ -65,13 +65,11 @@ TEST_F(PlayerPreferencesTest, ABrokenFileIsAnEmptyOne) {
         ASSERT_TRUE(preferences.save());
         EXPECT_TRUE(PlayerPreferences(path).window(game)) << text;
     }
-    EXPECT_EQ(PlayerPreferences::defaultPath([](const char* name) -> const char* {
-                  return std::string(name) == "XDG_CONFIG_HOME" ? "/c" : "/h";
-              }),
+    EXPECT_EQ(PlayerPreferences::defaultPath(
+                  [](const char* name) -> const char* { return std::string(name) == "XDG_CONFIG_HOME" ? "/c" : "/h"; }),
               "/c/tova/player.json");
-    EXPECT_EQ(PlayerPreferences::defaultPath([](const char* name) -> const char* {
-                  return std::string(name) == "HOME" ? "/h" : nullptr;
-              }),
+    EXPECT_EQ(PlayerPreferences::defaultPath(
+                  [](const char* name) -> const char* { return std::string(name) == "HOME" ? "/h" : nullptr; }),
               "/h/.config/tova/player.json");
 }
 

@@ -118,9 +118,8 @@ TEST_F(PlayerRunTest, WindowSizeAndZoomSurviveARestart) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     const std::string env = "XDG_CONFIG_HOME=" + (root / "config").string() + " xvfb-run -a";
     const fs::path first = root / "first.png", second = root / "second.png", headless = root / "headless.png";
-    PlayerExit run = runPlayer("--size iphone5 --scale 0.5 --seconds 0.3 " + dirs() + " --screenshot " +
-                                   first.string(),
-                               env);
+    PlayerExit run =
+        runPlayer("--size iphone5 --scale 0.5 --seconds 0.3 " + dirs() + " --screenshot " + first.string(), env);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(pngSize(first), std::make_pair(320, 568));
     EXPECT_TRUE(fs::exists(root / "config" / "tova" / "player.json"));
@@ -132,9 +131,9 @@ TEST_F(PlayerRunTest, WindowSizeAndZoomSurviveARestart) {
     // Ctrl+plus zooms one step, 0.5 to 0.67, and that is remembered too
     std::ofstream(root / "zoom.txt") << "at 0.1 key ctrl+=\n";
     const fs::path zoomed = root / "zoomed.png", after = root / "after.png";
-    run = runPlayer("--seconds 0.3 --input " + (root / "zoom.txt").string() + " " + dirs() + " --screenshot " +
-                        zoomed.string(),
-                    env);
+    run = runPlayer(
+        "--seconds 0.3 --input " + (root / "zoom.txt").string() + " " + dirs() + " --screenshot " + zoomed.string(),
+        env);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(pngSize(zoomed), std::make_pair(428, 761));
     run = runPlayer("--seconds 0.3 " + dirs() + " --screenshot " + after.string(), env);

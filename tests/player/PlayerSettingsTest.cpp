@@ -65,8 +65,8 @@ TEST(PlayerSettingsTest, ParsesEveryOption) {
 }
 
 TEST(PlayerSettingsTest, DeveloperOptions) {
-    auto s = parse({"--dump-scene", "scene.json@2", "--dump-scene=end.json", "--input", "taps.txt",
-                    "--no-error-screen", "--list-sizes"});
+    auto s = parse({"--dump-scene", "scene.json@2", "--dump-scene=end.json", "--input", "taps.txt", "--no-error-screen",
+                    "--list-sizes"});
     ASSERT_TRUE(s);
     ASSERT_EQ(s->sceneDumps.size(), 2u);
     EXPECT_EQ(s->sceneDumps[0].path, "scene.json");
