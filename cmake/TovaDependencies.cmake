@@ -20,3 +20,16 @@ find_program(TOLUAPP tolua++5.1 REQUIRED)
 find_library(TOLUAPP_LIB NAMES libtolua++5.1.a tolua++5.1 PATHS /usr/lib /usr/lib/x86_64-linux-gnu REQUIRED)
 find_library(LUA_CJSON_LIB NAMES liblua5.1-cjson.a PATHS /usr/lib/x86_64-linux-gnu /usr/lib REQUIRED)
 find_path(TOLUAPP_INCLUDE tolua++.h REQUIRED)
+
+# A JDK for libtova (JNI) and its JVM harness: jni.h, and from the same JDK javac and libjvm, so the harness's
+# classes and VM match. Without one, both are left out.
+find_path(TOVA_JNI_INCLUDE jni.h PATHS /usr/lib/jvm/java-17-openjdk-amd64/include /usr/lib/jvm/default-java/include
+          NO_DEFAULT_PATH)
+if(TOVA_JNI_INCLUDE)
+  set(TOVA_JNI_INCLUDE_DIRS ${TOVA_JNI_INCLUDE} ${TOVA_JNI_INCLUDE}/linux)
+  get_filename_component(TOVA_JDK_HOME ${TOVA_JNI_INCLUDE} DIRECTORY)
+  find_program(TOVA_JAVAC javac PATHS ${TOVA_JDK_HOME}/bin NO_DEFAULT_PATH)
+  find_library(TOVA_JVM_LIBRARY jvm PATHS ${TOVA_JDK_HOME}/lib/server NO_DEFAULT_PATH)
+else()
+  message(STATUS "jni.h not found: libtova (JNI) is not built")
+endif()

@@ -17,3 +17,7 @@ endif()
 # The game server's base URL; request names are appended to it, so it ends in "/". TOVA_SERVER overrides it at run
 # time.
 set(TOVA_SERVER_HOST "http://127.0.0.1:8080/tova/" CACHE STRING "Base URL of the game server")
+
+# The resource server's root URL (resource lists, files, and on the desktop the simulated phone services); ends in
+# "/". TOVA_RESOURCES overrides it at run time.
+set(TOVA_RESOURCE_ROOT "http://127.0.0.1:8080/" CACHE STRING "Root URL of the resource server")

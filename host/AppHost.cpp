@@ -14,6 +14,7 @@
 #include "host/LaunchStubs.h"
 #include "host/OverlayFileUtils.h"
 #include "host/ScriptHost.h"
+#include "host/Statistics.h"
 #include "resources/ResourceMgr.h"
 #include "store/DatabaseDao.h"
 #include "util/InternationalUtil.h"
@@ -40,7 +41,7 @@ bool AppHost::applicationDidFinishLaunching() {
     launch_stub::KeyPadDelegate_install();
 
     startScripts();
-    launch_stub::Statistics_initStatistics();
+    Statistics::initStatistics();
     return true;
 }
 
@@ -76,13 +77,13 @@ engine::Size AppHost::designSizeFor(const engine::Size& frame) {
 
 void AppHost::applicationDidEnterBackground() {
     engine::Director::shared()->stopAnimation();
-    launch_stub::ResourceMgr_pauseBackgroundMusic();
+    ResourceMgr::pauseBackgroundMusic();
 }
 
 void AppHost::applicationWillEnterForeground() {
     engine::Director* director = engine::Director::shared();
     director->startAnimation();
-    launch_stub::ResourceMgr_resumeBackgroundMusic();
+    ResourceMgr::resumeBackgroundMusic();
 
     // The indicator may have missed messages while the app was away, so it is rebuilt.
     engine::Scene* scene = director->getRunningScene();

@@ -8,8 +8,5 @@ class Node;
 // that replaces it once its class exists.
 namespace launch_stub {
 void KeyPadDelegate_install();
-void Statistics_initStatistics();
-void ResourceMgr_pauseBackgroundMusic();
-void ResourceMgr_resumeBackgroundMusic();
 void MessageLayer_create(engine::Node* parent);
 }  // namespace launch_stub

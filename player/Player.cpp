@@ -17,6 +17,8 @@
 #include "engine/platform/desktop/DesktopInput.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gles2/Gles2Renderer.h"
+#include "host/JavaSide.h"
+#include "host/desktop/DevServerJavaSide.h"
 #include "player/NativeEntry.h"
 
 namespace fs = std::filesystem;
@@ -127,11 +129,15 @@ int Player::run() {
     m_tools.attach(*m_view, *m_input, [this](const std::string& path) { saveScreenshot(path); });
     m_shotTaken.assign(m_settings.screenshots.size(), false);
 
+    // The phone's Java side: social login and payment through the devserver at the resource root.
+    DevServerJavaSide javaSide;
+    JavaSide::install(&javaSide);
     const engine::Size frame = m_view->getFrameSize();
     tova_renderer_native_init(static_cast<int>(frame.width), static_cast<int>(frame.height));
     m_tools.launched();
     loop();
     tova_host_shutdown();
+    JavaSide::install(nullptr);
     engine::Director::shared()->setRenderer(nullptr);
     return 0;
 }
