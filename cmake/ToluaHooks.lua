@@ -2,6 +2,9 @@
 
 -- A script function passed to the host arrives as its handler id (engine/script/LuaHandlers.h).
 _basic['LUA_FUNCTION'] = 'handler'
+-- Integer arguments with defined conversions from Lua numbers (engine/script/ToluaSupport.h).
+_basic['script_int'] = 'number'
+_basic['script_int64'] = 'number'
 
 -- Engine types that are not reference-counted objects: values (copied, collected by Lua) and services the engine
 -- owns. Types declared in the package being generated are classified by walking their bases instead.
@@ -35,4 +38,10 @@ function get_push_function(t)
   if _push_functions[t] then return _push_functions[t] end
   if derives_from_object(t) then return 'tova_pushobject' end
   return base_get_push_function(t)
+end
+
+-- Overloads registered under Lua names with a two-digit suffix (create00, create01) report errors under the host
+-- function's name ('create').
+function output_error_hook(format, name)
+  return string.format(format, (string.gsub(name, '%d%d$', '')))
 end

@@ -2,12 +2,21 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/core/NotificationCenter.h"
 #include "engine/io/AudioEngine.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/script/LuaEngine.h"
+#include "engine/script/ScriptEngine.h"
 #include "host/GamePlatform.h"
 #include "host/LaunchStubs.h"
 #include "host/OverlayFileUtils.h"
 #include "host/ScriptHost.h"
+#include "host/Statistics.h"
+#include "resources/ResourceMgr.h"
+#include "store/DatabaseDao.h"
 #include "util/InternationalUtil.h"
 #include "util/TypeUtil.h"
 
@@ -19,36 +28,62 @@ bool AppHost::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::shared();
     director->setOpenGLView(engine::GLView::shared());
 
-    // Only a frame of exactly 640x1136 gets the tall design; every other frame is shown as 640x960.
-    const engine::Size frame = director->getWinSizeInPixels();
-    const bool tall = frame.width == 640.0f && frame.height == 1136.0f;
-    director->getOpenGLView()->setDesignResolutionSize(640, tall ? 1136 : 960, engine::ResolutionPolicy::ShowAll);
+    const engine::Size design = designSizeFor(director->getWinSizeInPixels());
+    director->getOpenGLView()->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
 
     OverlayFileUtils::shared().setPreloadResourceDirectory(GamePlatform::getDataPath());
     InternationalUtil::setLanguageSource(&GamePlatform::getSystemLanguage);
-    launch_stub::ResourceMgr_init();
-    launch_stub::DatabaseDao_initdb();
+    ResourceMgr::init();
+    DatabaseDao::initdb();
     TypeUtil::init();
     GamePlatform::lockScreen(true);
     director->setAnimationInterval(0.016666666666666666);
     launch_stub::KeyPadDelegate_install();
 
-    engine::LuaEngine* lua = ScriptHost::createEngine();
-    launch_stub::ResourceMgr_copyResource();
-    ScriptHost::runEntryScript(*lua);
-    launch_stub::Statistics_initStatistics();
+    startScripts();
+    Statistics::initStatistics();
     return true;
+}
+
+void AppHost::startScripts() {
+    engine::LuaEngine* lua = ScriptHost::createEngine();
+    ResourceMgr::copyResource();
+    ScriptHost::runEntryScript(*lua);
+}
+
+void AppHost::reloadScripts() {
+    closeScripts();
+    // Texts, pictures, frames, fonts and sounds are read again from the files as they are now.
+    ResourceMgr::init();
+    engine::TextureCache::shared()->removeAllTextures();
+    engine::SpriteFrameCache::shared()->removeSpriteFrames();
+    engine::TextRenderer::purge();
+    engine::AudioEngine::end();
+    startScripts();
+}
+
+void AppHost::closeScripts() {
+    // The scene ends first: its exit and clean-up handlers still need the state.
+    engine::Director::shared()->purge();
+    engine::NotificationCenter::shared()->removeAllScriptObservers();
+    engine::ScriptEngineManager::setCurrent(nullptr);
+    engine::LuaEngine::destroyDefault();
+}
+
+engine::Size AppHost::designSizeFor(const engine::Size& frame) {
+    const bool tall = frame.width == 640.0f && frame.height == 1136.0f;  // exactly, as the phones report it
+    return engine::Size(640, tall ? 1136 : 960);
 }
 
 void AppHost::applicationDidEnterBackground() {
     engine::Director::shared()->stopAnimation();
-    launch_stub::ResourceMgr_pauseBackgroundMusic();
+    ResourceMgr::pauseBackgroundMusic();
 }
 
 void AppHost::applicationWillEnterForeground() {
     engine::Director* director = engine::Director::shared();
     director->startAnimation();
-    launch_stub::ResourceMgr_resumeBackgroundMusic();
+    ResourceMgr::resumeBackgroundMusic();
 
     // The indicator may have missed messages while the app was away, so it is rebuilt.
     engine::Scene* scene = director->getRunningScene();

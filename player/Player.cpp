@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -17,6 +18,8 @@
 #include "engine/platform/desktop/DesktopInput.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gles2/Gles2Renderer.h"
+#include "host/JavaSide.h"
+#include "host/desktop/DevServerJavaSide.h"
 #include "player/NativeEntry.h"
 
 namespace fs = std::filesystem;
@@ -97,6 +100,10 @@ int Player::run() {
         return 1;
     }
     if (m_settings.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!m_tools.prepare(m_settings, &error)) {
+        std::fprintf(stderr, "tova-player: %s\n", error.c_str());
+        return 1;
+    }
 
     // The host's file utilities start from this configuration, so the assets root carries over.
     engine::FileUtils& files = engine::FileUtils::shared();
@@ -114,14 +121,25 @@ int Player::run() {
     engine::GLView::setShared(m_view.get());
     engine::Director::shared()->setRenderer(m_renderer.get());
     m_input = std::make_unique<engine::DesktopInput>();
-    m_input->setScreenshotHandler([this] { ++m_keyShotsPending; });  // taken from the next whole frame
+    m_input->setScreenshotHandler([this] {
+        char name[64];
+        std::time_t now = std::time(nullptr);
+        std::strftime(name, sizeof name, "tova-%Y%m%d-%H%M%S", std::localtime(&now));
+        screenshotWhenWhole(std::string(name) + "-" + std::to_string(++m_screenshotCounter) + ".png");
+    });
     m_input->setContextLossHandler([this] { loseContext(); });
+    m_tools.attach(*m_view, *m_input, [this](const std::string& path) { screenshotWhenWhole(path); });
     m_shotTaken.assign(m_settings.screenshots.size(), false);
 
+    // The phone's Java side: social login and payment through the devserver at the resource root.
+    DevServerJavaSide javaSide;
+    JavaSide::install(&javaSide);
     const engine::Size frame = m_view->getFrameSize();
     tova_renderer_native_init(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    m_tools.launched();
     loop();
     tova_host_shutdown();
+    JavaSide::install(nullptr);
     engine::Director::shared()->setRenderer(nullptr);
     return 0;
 }
@@ -168,9 +186,10 @@ void Player::loop() {
         ++frames;
         loseContextWhenDue(now);
         takeDueScreenshots(now, false);
+        bool goOn = m_tools.frame(now);
         if (!m_settings.headless) updateTitle(now);
         m_stats.endFrame();
-        if ((limit && now >= *limit - 1e-9) || (frameLimit && frames >= *frameLimit)) break;
+        if (!goOn || (limit && now >= *limit - 1e-9) || (frameLimit && frames >= *frameLimit)) break;
         if (m_settings.headless || m_settings.uncapped) continue;
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(director->getAnimationInterval()));
@@ -182,16 +201,25 @@ void Player::loop() {
         }
     }
     takeDueScreenshots(now, true);
+    m_tools.finish(now);
     if (m_settings.stats) std::printf("%s\n", m_stats.summary().c_str());
 }
 
 bool Player::screenshotDueBy(double time) const {
-    if (m_keyShotsPending > 0) return true;
+    if (!m_pendingShots.empty()) return true;
     for (size_t i = 0; i < m_settings.screenshots.size(); ++i) {
         const auto& shot = m_settings.screenshots[i];
         if (!m_shotTaken[i] && shot.seconds && time >= *shot.seconds - 1e-9) return true;
     }
     return false;
+}
+
+// A shot asked for after a frame that was not kept (a key, an input script) is taken from the next whole frame.
+void Player::screenshotWhenWhole(const std::string& path) {
+    if (m_view->hasLatestFrame())
+        saveScreenshot(path);
+    else
+        m_pendingShots.push_back(path);
 }
 
 void Player::takeDueScreenshots(double now, bool final) {
@@ -201,12 +229,7 @@ void Player::takeDueScreenshots(double now, bool final) {
         m_view->captureNextFrame();
         engine::Director::shared()->drawScene(0);
     }
-    for (; m_keyShotsPending > 0; --m_keyShotsPending) {
-        char name[64];
-        std::time_t wall = std::time(nullptr);
-        std::strftime(name, sizeof name, "tova-%Y%m%d-%H%M%S", std::localtime(&wall));
-        saveScreenshot(std::string(name) + "-" + std::to_string(++m_screenshotCounter) + ".png");
-    }
+    for (const std::string& path : std::exchange(m_pendingShots, {})) saveScreenshot(path);
     for (size_t i = 0; i < m_settings.screenshots.size(); ++i) {
         if (m_shotTaken[i]) continue;
         const auto& shot = m_settings.screenshots[i];

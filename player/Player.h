@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "player/DeveloperTools.h"
 #include "player/FrameStats.h"
 #include "player/PlayerSettings.h"
 
@@ -33,6 +34,7 @@ private:
     void loseContextWhenDue(double now);
     // Whether a screenshot falls due by that run time (the frame drawn for it must then be kept).
     bool screenshotDueBy(double time) const;
+    void screenshotWhenWhole(const std::string& path);
     void takeDueScreenshots(double now, bool final);
     bool saveScreenshot(const std::string& path);
     void updateTitle(double now);
@@ -41,10 +43,11 @@ private:
     std::unique_ptr<engine::DesktopGLView> m_view;
     std::unique_ptr<engine::Renderer> m_renderer;
     std::unique_ptr<engine::DesktopInput> m_input;
+    DeveloperTools m_tools;
     std::vector<bool> m_shotTaken;
     double m_lastTitleUpdate = -1;
     int m_screenshotCounter = 0;
-    int m_keyShotsPending = 0;
+    std::vector<std::string> m_pendingShots;  // to take from the next frame kept
     FrameStats m_stats;
     bool m_contextLost = false;
 };

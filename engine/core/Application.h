@@ -21,9 +21,18 @@ public:
     int run();
     bool isLaunched() const { return m_launched; }
 
+    // The platform's one pause and resume path (a phone's activity, a minimised window). Pausing a launched app
+    // runs the entered-background hook and then posts "event_come_to_background"; resuming runs the
+    // will-enter-foreground hook. A second pause without a resume between, or a resume without a pause, does
+    // nothing.
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return m_inBackground; }
+
 private:
     static inline Application* s_shared = nullptr;
     bool m_launched = false;
+    bool m_inBackground = false;
 };
 
 }  // namespace engine

@@ -183,6 +183,7 @@ void Director::drawScene(float dt) {
             FrameInfo{view->getFrameSize(), view->getDesignResolutionSize(), view->getViewPortRect()});
     }
     if (m_runningScene) m_runningScene->visit(m_renderer);
+    if (m_overlay) m_overlay->visit(m_renderer);
     if (m_renderer) {
         m_renderer->endFrame();
         if (m_view) m_view->swapBuffers();
@@ -202,6 +203,12 @@ void Director::drawScene(float dt) {
 double Director::getMonotonicTime() const {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Director::setOverlayNode(Node* node) {
+    if (node) node->retain();
+    if (m_overlay) m_overlay->release();
+    m_overlay = node;
 }
 
 unsigned Director::addFrameCallback(std::function<void()> callback) {

@@ -27,6 +27,7 @@ bool DesktopInput::poll() {
 }
 
 void DesktopInput::handleEvent(const SDL_Event& event) {
+    if (m_filter && m_filter(event)) return;
     switch (event.type) {
         case SDL_QUIT:
             m_quit = true;
@@ -59,14 +60,10 @@ void DesktopInput::handleEvent(const SDL_Event& event) {
                         mouse(Cancelled, event.window.windowID, static_cast<int>(m_lastX), static_cast<int>(m_lastY));
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    if (Application* app = Application::shared(); app && app->isLaunched()) {
-                        app->applicationDidEnterBackground();
-                    }
+                    if (Application* app = Application::shared()) app->enterBackground();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
-                    if (Application* app = Application::shared(); app && app->isLaunched()) {
-                        app->applicationWillEnterForeground();
-                    }
+                    if (Application* app = Application::shared()) app->enterForeground();
                     break;
                 default:
                     break;

@@ -1,0 +1,89 @@
+#pragma once
+// What the module `tova` binds besides the host classes themselves: script names that gather functions of more
+// than one host class, and the analytics calls scripts make with a dot. They only forward.
+#include <sstream>
+#include <string>
+
+#include "engine/action/Action.h"
+#include "engine/base/Array.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/Node.h"
+#include "host/GamePlatform.h"
+#include "host/SdkService.h"
+#include "host/Statistics.h"
+#include "resources/FileUtil.h"
+#include "resources/ResourceMgr.h"
+#include "store/DatabaseDao.h"
+#include "toolkit/AnimationUtil.h"
+#include "toolkit/BorderLabel.h"
+#include "toolkit/Line.h"
+#include "toolkit/OOSprite.h"
+#include "toolkit/LayoutUtil.h"
+#include "util/InternationalUtil.h"
+
+// ResourceMgr as the scripts see it: the manager's functions plus the store's two audio questions.
+struct ResourceMgrScript : ResourceMgr {
+    static bool musicIsPlaying() { return DatabaseDao::musicIsPlaying(); }
+    static bool soundIsPlaying() { return DatabaseDao::soundIsPlaying(); }
+    static void playSound(const char* file) { ResourceMgr::playSound(file); }
+};
+
+// The scripts' name for the login of the social platform.
+struct SDKInterface {
+    static void login(int handler) { SdkService::shared()->login(handler); }
+};
+
+// Statistics' own colon form; the other analytics calls are dot functions of the same table (below).
+struct StatisticsScript {
+    static void umengFeedback() { Statistics::umengFeedback(); }
+};
+
+inline void statisticsSetUserLevel(int level) {
+    Statistics::setUserLevel(level);
+}
+inline void statisticsSetUserId(int id) {
+    Statistics::setUserId(id, 0, 0, GamePlatform::getAppChannel());
+}
+inline void statisticsPayStatistics(int a, const std::string& b, int c, double d, double e) {
+    Statistics::payStatistics(a, b, c, d, e);
+}
+inline void statisticsUseStatistics(const std::string& a, int b, double c) {
+    Statistics::useStatistics(a, b, c);
+}
+inline void statisticsStartLevel(int level) {
+    Statistics::startLevel(level);
+}
+inline void statisticsFinishLevel(int level) {
+    Statistics::finishLevel(level);
+}
+inline void statisticsFailLevel(int level) {
+    Statistics::failLevel(level);
+}
+
+// AnimationUtil as the scripts see it: effects without a tag, and line tags given as text.
+struct AnimationUtilScript : AnimationUtil {
+    static engine::FiniteTimeAction* createFrameAnimation(engine::Node* parent, int effectId,
+                                                          const engine::Point& position) {
+        return AnimationUtil::createFrameAnimation(parent, effectId, position, engine::kNodeTagInvalid);
+    }
+    // The tag text is read as a stream reads a decimal integer: leading white space skipped, digits as far as
+    // they go, 0 when it does not begin with a number.
+    static void createLine(engine::Node* parent, const std::string& tag, const engine::Point& from,
+                           const engine::Point& to, int colour) {
+        std::istringstream text(tag);
+        int value = 0;
+        text >> value;
+        AnimationUtil::createLine(parent, value, from, to, colour);
+    }
+};
+
+// A bordered label with no fixed dimensions, centred and top-aligned.
+inline BorderLabel* BorderLabel_create(const std::string& text, const std::string& font, float size, float borderWidth,
+                                       const engine::Color3B& colour) {
+    return BorderLabel::create(text, font, size, engine::Size(), engine::TextHAlignment::Center,
+                               engine::TextVAlignment::Top, borderWidth, colour);
+}
+
+inline void OOSprite_setFrameIds(OOSprite* self, int id1, int id2) {
+    self->setFrameIds({id1, id2});
+}
