@@ -363,7 +363,7 @@ void Gles2Renderer::drawBatch(const Batch& batch) {
     Texture2D* texture = batch.texture;
     if (!s.program || s.designSize.width <= 0 || s.designSize.height <= 0) return;
     if (texture == s.boundTarget && texture) return;  // a target cannot sample itself
-    const State::Program& program = batch.untinted ? s.plain : s.tinted;
+    State::Program& program = batch.untinted ? s.plain : s.tinted;
     if (s.bound != &program) {
         if (!s.bound) {
             glActiveTexture(GL_TEXTURE0);
@@ -384,7 +384,7 @@ void Gles2Renderer::drawBatch(const Batch& batch) {
     }
     if (program.projectionSize != s.designSize) {  // design units to clip space: x * 2/w - 1
         glUniform4f(program.projection, 2.0f / s.designSize.width, 2.0f / s.designSize.height, -1.0f, -1.0f);
-        const_cast<State::Program&>(program).projectionSize = s.designSize;
+        program.projectionSize = s.designSize;
     }
     if (batch.blend != s.blend) {
         glBlendFunc(batch.blend.src, batch.blend.dst);
