@@ -244,3 +244,19 @@ TEST_F(PixelTest, ClipCutsDrawingAndContextLossRebuildsEverything) {
     expectNear(at(120, 120), Color4B(255, 255, 255, 255));
     expectNear(at(60, 60), Color4B(0, 0, 0, 255));
 }
+
+// Reading a frame back stalls on the rasteriser: only a frame asked for beforehand is kept, and it is whole.
+TEST_F(PixelTest, OnlyFramesAskedForAreReadBack) {
+    writePng(assets / "white.png", 20, 20, Color4B(255, 255, 255, 255));
+    Sprite* sprite = Sprite::create("white.png");
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    director()->advance(1.0 / 60);
+    EXPECT_FALSE(view->hasLatestFrame());
+    render();  // asks for the frame it draws
+    EXPECT_TRUE(view->hasLatestFrame());
+    expectNear(at(100, 100), Color4B(255, 255, 255, 255));
+    sprite->setPosition(30, 30);
+    director()->advance(1.0 / 60);
+    EXPECT_FALSE(view->hasLatestFrame());  // the kept frame is now an old one
+}
