@@ -5,6 +5,7 @@
 #include "engine/io/AudioEngine.h"
 #include "engine/scene/Scene.h"
 #include "host/GamePlatform.h"
+#include "host/KeyPadDelegate.h"
 #include "host/LaunchStubs.h"
 #include "host/OverlayFileUtils.h"
 #include "host/ScriptHost.h"
@@ -34,7 +35,7 @@ bool AppHost::applicationDidFinishLaunching() {
     TypeUtil::init();
     GamePlatform::lockScreen(true);
     director->setAnimationInterval(0.016666666666666666);
-    launch_stub::KeyPadDelegate_install();
+    KeyPadDelegate::install();
 
     engine::LuaEngine* lua = ScriptHost::createEngine();
     ResourceMgr::copyResource();

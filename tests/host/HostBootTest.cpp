@@ -9,6 +9,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/core/KeypadDispatcher.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
@@ -18,6 +19,7 @@
 #include "engine/script/LuaEngine.h"
 #include "host/NativeInit.h"
 #include "host/OverlayFileUtils.h"
+#include "screens/MessageDlg.h"
 
 namespace {
 
@@ -90,8 +92,16 @@ TEST_F(HostBoot, LaunchRunsHomeWithModulesAndSearchPaths) {
     EXPECT_EQ(engine::Director::shared()->getAnimationInterval(), 0.016666666666666666);
     EXPECT_EQ(OverlayFileUtils::shared().getPreloadResourceDirectory(), dataDir);
     engine::Director::shared()->advance(1.0 / 60);
-    ASSERT_NE(engine::Director::shared()->getRunningScene(), nullptr);
-    EXPECT_EQ(engine::Director::shared()->getRunningScene()->getTag(), 7);
+    engine::Scene* running = engine::Director::shared()->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->getTag(), 7);
+
+    // The back key is listened to from launch on: it asks over the running scene.
+    const unsigned children = running->getChildrenCount();
+    EXPECT_EQ(engine::Director::shared()->getKeypadDispatcher()->delegateCount(), 1u);
+    engine::Director::shared()->getKeypadDispatcher()->dispatchKeypadEvent(engine::KeypadEvent::Back);
+    ASSERT_EQ(running->getChildrenCount(), children + 1);
+    EXPECT_NE(dynamic_cast<MessageDlg*>(running->getChildren().back()), nullptr);
 }
 
 TEST_F(HostBoot, DataDirectoryFilesWinOverPackagedOnes) {
