@@ -258,7 +258,7 @@ TEST_F(DialogTest, DismissListenerRunsOnceAfterTheDialogLeftTheDispatcherAndOnly
                  {"never shown", false, true, 0}};
     for (const Case& c : cases) {
         MessageDlg* dialog = MessageDlg::create("", "", -128, c.shown, false);
-        Calls* calls = createAutoreleased<Calls>();
+        Ref<Calls> calls(createAutoreleased<Calls>());
         int runs = 0;
         int touchesSeenBelow = -1;
         if (c.callFunc) {
@@ -268,7 +268,7 @@ TEST_F(DialogTest, DismissListenerRunsOnceAfterTheDialogLeftTheDispatcherAndOnly
                 touchesSeenBelow = below->began;
             }));
         } else {
-            dialog->setOnDismissListener(calls, callfunc_selector(Calls::dismissed));
+            dialog->setOnDismissListener(calls.get(), callfunc_selector(Calls::dismissed));
         }
         frames(1);
         below->began = 0;
