@@ -57,15 +57,23 @@ def stroke_icon(size, segments, width, colour):
     return pixel
 
 
-def spinner(size, colour):
-    """A ring that fades around its circle, so that turning it reads as waiting."""
+def spinner(size, colour, dots=10):
+    """A ring of dots that fade around the circle, on a dark disc, so that turning it reads as waiting."""
     c = (size - 1) / 2
+    radius, dot = size * 0.32, size * 0.075
 
     def pixel(x, y):
         r = math.hypot(x - c, y - c)
-        ring = clamp(1 - abs(r - size * 0.36) / (size * 0.08))
-        turn = (math.atan2(y - c, x - c) / (2 * math.pi)) % 1.0
-        return (*colour, int(255 * ring * (0.15 + 0.85 * turn)))
+        disc = clamp(size * 0.48 - r + 0.5) * 0.55
+        angle = math.atan2(y - c, x - c) % (2 * math.pi)
+        step = 2 * math.pi / dots
+        nearest = round(angle / step) * step
+        d = math.hypot(x - c - radius * math.cos(nearest), y - c - radius * math.sin(nearest))
+        a = clamp(dot - d + 0.5) * (0.25 + 0.75 * (nearest % (2 * math.pi)) / (2 * math.pi))
+        out = a + disc * (1 - a)
+        if out <= 0:
+            return (0, 0, 0, 0)
+        return (*[int((v * a + 30 * disc * (1 - a)) / out) for v in colour], int(255 * out))
     return pixel
 
 
@@ -89,4 +97,4 @@ png(out / "lbl_cancel.png", 56, 56, stroke_icon(56, [((0.25, 0.25), (0.75, 0.75)
                                                  9, (255, 255, 255)))
 png(out / "lbl_sure.png", 56, 56, stroke_icon(56, [((0.2, 0.52), (0.42, 0.74)), ((0.42, 0.74), (0.8, 0.28))],
                                                9, (255, 255, 255)))
-png(out / "anim_loading.png", 96, 96, spinner(96, (250, 200, 80)))
+png(out / "anim_loading.png", 120, 120, spinner(120, (255, 214, 96)))
