@@ -233,7 +233,6 @@ void Director::purge() {
     m_actionManager->removeAllActions();
     m_touchDispatcher->removeAllDelegates();
     m_touchDispatcher->forgetTouches();
-    m_keypadDispatcher->removeAllDelegates();
     AutoreleasePool::shared().drain();
     m_testClockRemainder = 0;
     m_paused = false;

@@ -30,15 +30,6 @@ void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
     }
 }
 
-void KeypadDispatcher::removeAllDelegates() {
-    auto delegates = std::move(m_delegates);
-    m_delegates.clear();
-    m_pending.clear();
-    for (Entry& entry : delegates) {
-        if (entry.object) entry.object->release();
-    }
-}
-
 void KeypadDispatcher::apply(bool add, KeypadDelegate* delegate) {
     auto it = std::find_if(m_delegates.begin(), m_delegates.end(),
                            [delegate](const Entry& e) { return e.delegate == delegate; });

@@ -25,8 +25,6 @@ public:
 
     void addDelegate(KeypadDelegate* delegate);
     void removeDelegate(KeypadDelegate* delegate);
-    // Forgets every delegate at once (a torn-down game listens to no keys).
-    void removeAllDelegates();
     bool dispatchKeypadEvent(KeypadEvent event);  // false when nobody listens
     size_t delegateCount() const { return m_delegates.size(); }
 

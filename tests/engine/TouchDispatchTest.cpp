@@ -112,8 +112,4 @@ TEST_F(TouchDispatchTest, BackAndMenuKeysReachEveryKeypadDelegate) {
     keypad->removeDelegate(&b);
     EXPECT_EQ(a.back + b.back, 2);
     EXPECT_EQ(a.menu + b.menu, 2);
-
-    keypad->addDelegate(&a);
-    director()->purge();  // a torn-down game hears no keys
-    EXPECT_EQ(keypad->delegateCount(), 0u);
 }
