@@ -22,6 +22,7 @@
 #include "util/TypeUtil.h"
 
 AppHost::~AppHost() {
+    if (m_keyPad) m_keyPad->uninstall();
     engine::AudioEngine::end();
 }
 
@@ -39,7 +40,7 @@ bool AppHost::applicationDidFinishLaunching() {
     TypeUtil::init();
     GamePlatform::lockScreen(true);
     director->setAnimationInterval(0.016666666666666666);
-    KeyPadDelegate::install();
+    m_keyPad = KeyPadDelegate::install();
 
     startScripts();
     Statistics::initStatistics();

@@ -9,10 +9,15 @@
 #include "screens/ScreenPictures.h"
 #include "toolkit/LayoutUtil.h"
 
-void KeyPadDelegate::install() {
+KeyPadDelegate* KeyPadDelegate::install() {
     auto* delegate = new KeyPadDelegate();
     engine::Director::shared()->getKeypadDispatcher()->addDelegate(delegate);
-    delegate->release();
+    delegate->autorelease();
+    return delegate;
+}
+
+void KeyPadDelegate::uninstall() {
+    engine::Director::shared()->getKeypadDispatcher()->removeDelegate(this);
 }
 
 void KeyPadDelegate::keyBackClicked() {

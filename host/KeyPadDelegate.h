@@ -6,8 +6,10 @@
 // the running scene each time (an unanswered one does not stop the next); menu does nothing.
 class KeyPadDelegate : public engine::Object, public engine::KeypadDelegate {
 public:
-    // Adds one delegate to the director's key dispatcher, which keeps it for the rest of the process.
-    static void install();
+    // Adds a new delegate to the director's key dispatcher, which holds it until uninstall; a script reload keeps
+    // it (the director's teardown leaves the key dispatcher alone).
+    static KeyPadDelegate* install();
+    void uninstall();
 
     void keyBackClicked() override;
     void keyMenuClicked() override {}

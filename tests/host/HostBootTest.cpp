@@ -249,6 +249,13 @@ TEST_F(HostBoot, ReloadRunsTheChangedScriptAndLeavesNothingOfTheOldOne) {
     EXPECT_EQ(count("heard two"), 1);
     EXPECT_NE(engine::NotificationCenter::shared()->getObserverHandlerByName("ping"), oldObserver);
     engine::setLogSink(previous);
+
+    // The back key stays as launched.
+    EXPECT_EQ(director->getKeypadDispatcher()->delegateCount(), 1u);
+    const unsigned children = scene->getChildrenCount();
+    director->getKeypadDispatcher()->dispatchKeypadEvent(engine::KeypadEvent::Back);
+    ASSERT_EQ(scene->getChildrenCount(), children + 1);
+    EXPECT_NE(dynamic_cast<MessageDlg*>(scene->getChildren().back()), nullptr);
 }
 
 // A reload whose script fails reports the error and leaves a host that the next reload brings back.

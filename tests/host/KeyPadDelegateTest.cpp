@@ -13,7 +13,12 @@ class BackKey : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        KeyPadDelegate::install();
+        keyPad = KeyPadDelegate::install();
+    }
+    void TearDown() override {
+        keyPad->uninstall();
+        keyPad.reset();
+        DialogTest::TearDown();
     }
     static void press(KeypadEvent key) {
         director()->getKeypadDispatcher()->dispatchKeypadEvent(key);
@@ -22,6 +27,7 @@ protected:
     static MenuItem* button(MessageDlg* dialog, unsigned index) {
         return static_cast<MenuItem*>(dialog->getButtonRow()->getChildren().at(index));
     }
+    Ref<KeyPadDelegate> keyPad;
 };
 }  // namespace
 
