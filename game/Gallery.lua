@@ -1,5 +1,6 @@
--- The sample game's gallery: every effect helper and script-side widget of the host playing in a loop, so that
--- each can be looked at in the player. Built only with the engine binding and the module `tova`.
+-- The sample game's gallery: every effect helper and script-side widget of the host playing in a loop, and every
+-- kind of message dialog, so that each can be looked at in the player. Built only with the engine binding, the
+-- module `tova` and, where the player offers it, its showcase module.
 
 local Gallery = {}
 
@@ -288,8 +289,14 @@ local function button(layer, position, onTap)
     layer:addChild(menu, 40)
 end
 
--- page "effects" or "widgets"; the left button calls onBack, the right one turns the page.
+-- The pages in turn, and their titles.
+local nextPage = { effects = "widgets", widgets = "dialogs", dialogs = "effects" }
+local titles = { effects = "特效", widgets = "控件", dialogs = "对话框" }
+local dialogs = require("GalleryDialogs")
+
+-- page "effects", "widgets" or "dialogs"; the left button calls onBack, the right one turns the page.
 function Gallery.scene(onBack, page)
+    page = titles[page] and page or "effects"
     local scene = Scene:create()
     local layer = Layer:create()
     scene:addChild(layer)
@@ -299,7 +306,7 @@ function Gallery.scene(onBack, page)
     background:setOpacity(150)
     layer:addChild(background, -1)
 
-    local title = BorderLabel:create(page == "widgets" and "控件" or "特效", font, 40, 3, Color3B(90, 30, 120))
+    local title = BorderLabel:create(titles[page], font, 40, 3, Color3B(90, 30, 120))
     title:setPosition(at(0.5, 0.94))
     layer:addChild(title, 40)
     button(layer, at(0.12, 0.94), function()
@@ -307,12 +314,16 @@ function Gallery.scene(onBack, page)
     end)
     caption(layer, "title", at(0.12, 0.90))
     button(layer, at(0.88, 0.94), function()
-        director:replaceScene(Gallery.scene(onBack, page == "widgets" and "effects" or "widgets"))
+        director:replaceScene(Gallery.scene(onBack, nextPage[page]))
     end)
-    caption(layer, page == "widgets" and "effects" or "widgets", at(0.88, 0.90))
+    caption(layer, nextPage[page], at(0.88, 0.90))
 
     if page == "widgets" then
         widgets(layer)
+        return scene
+    end
+    if page == "dialogs" then
+        dialogs(layer)
         return scene
     end
     characters(layer)

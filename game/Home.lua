@@ -112,12 +112,12 @@ titleScene = function()
     return scene
 end
 
--- TOVA_SCENE=gallery or TOVA_SCENE=widgets starts on that gallery page (to look at it without a tap, as in
--- headless runs).
+-- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page (to look at it without a tap, as in headless
+-- runs).
 local start = os.getenv("TOVA_SCENE")
 local first = titleScene()
-if start == "gallery" or start == "widgets" then
-    first = Gallery.scene(function() director:replaceScene(titleScene()) end, start == "widgets" and "widgets" or "effects")
+if start == "gallery" or start == "widgets" or start == "dialogs" then
+    first = Gallery.scene(function() director:replaceScene(titleScene()) end, start)
 end
 if director:getRunningScene() then
     director:replaceScene(first)

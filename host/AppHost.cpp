@@ -11,6 +11,7 @@
 #include "engine/script/LuaEngine.h"
 #include "engine/script/ScriptEngine.h"
 #include "host/GamePlatform.h"
+#include "host/KeyPadDelegate.h"
 #include "host/LaunchStubs.h"
 #include "host/OverlayFileUtils.h"
 #include "host/ScriptHost.h"
@@ -21,6 +22,7 @@
 #include "util/TypeUtil.h"
 
 AppHost::~AppHost() {
+    if (m_keyPad) m_keyPad->uninstall();
     engine::AudioEngine::end();
 }
 
@@ -38,7 +40,7 @@ bool AppHost::applicationDidFinishLaunching() {
     TypeUtil::init();
     GamePlatform::lockScreen(true);
     director->setAnimationInterval(0.016666666666666666);
-    launch_stub::KeyPadDelegate_install();
+    m_keyPad = KeyPadDelegate::install();
 
     startScripts();
     Statistics::initStatistics();

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/base/Geometry.h"
+#include "engine/base/Object.h"
 #include "engine/core/Application.h"
+#include "host/KeyPadDelegate.h"
 
 // The game's application delegate. Its launch hook brings the whole host up in a fixed order and starts
 // "Home.lua"; the two other hooks pause and resume the game around the background.
@@ -30,4 +32,7 @@ public:
 private:
     // From the Lua state to "Home.lua": the launch steps that a reload runs again.
     void startScripts();
+
+    // The back key's listener from launch until the host goes.
+    engine::Ref<KeyPadDelegate> m_keyPad;
 };

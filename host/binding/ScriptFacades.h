@@ -13,6 +13,7 @@
 #include "host/Statistics.h"
 #include "resources/FileUtil.h"
 #include "resources/ResourceMgr.h"
+#include "screens/MessageDlg.h"
 #include "store/DatabaseDao.h"
 #include "toolkit/AnimationUtil.h"
 #include "toolkit/BorderLabel.h"
@@ -86,4 +87,28 @@ inline BorderLabel* BorderLabel_create(const std::string& text, const std::strin
 
 inline void OOSprite_setFrameIds(OOSprite* self, int id1, int id2) {
     self->setFrameIds({id1, id2});
+}
+
+// The dialog's script creators: each fixes what its Lua form leaves out.
+inline MessageDlg* MessageDlg_create00(const std::string& bg, const std::string& title, bool show) {
+    return MessageDlg::create(bg, title, show, true);
+}
+inline MessageDlg* MessageDlg_create01(const std::string& bg, const std::string& title, int priority, bool show) {
+    return MessageDlg::create(bg, title, priority, show);
+}
+inline MessageDlg* MessageDlg_create02(const std::string& bg, const std::string& title, const std::string& message,
+                                       bool show) {
+    return MessageDlg::create(bg, title, message, show, true, kDialogTouchPriority);
+}
+inline MessageDlg* MessageDlg_create03(const std::string& bg, const std::string& title, const std::string& message,
+                                       bool show, bool animate) {
+    return MessageDlg::create(bg, title, message, show, animate, kDialogTouchPriority);
+}
+inline MessageDlg* MessageDlg_create04(const std::string& bg, const std::string& title, engine::Node* parent,
+                                       int priority) {
+    return MessageDlg::create(bg, title, parent, priority);
+}
+inline MessageDlg* MessageDlg_create05(const std::string& bg, const std::string& title, int priority, bool show,
+                                       bool animate) {
+    return MessageDlg::create(bg, title, priority, show, animate);
 }

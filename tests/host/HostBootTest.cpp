@@ -10,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/core/KeypadDispatcher.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/TouchDispatcher.h"
 #include "engine/io/FileUtils.h"
@@ -22,6 +23,7 @@
 #include "host/NativeInit.h"
 #include "host/OverlayFileUtils.h"
 #include "resources/ResourceMgr.h"
+#include "screens/MessageDlg.h"
 
 namespace {
 
@@ -94,8 +96,16 @@ TEST_F(HostBoot, LaunchRunsHomeWithModulesAndSearchPaths) {
     EXPECT_EQ(engine::Director::shared()->getAnimationInterval(), 0.016666666666666666);
     EXPECT_EQ(OverlayFileUtils::shared().getPreloadResourceDirectory(), dataDir);
     engine::Director::shared()->advance(1.0 / 60);
-    ASSERT_NE(engine::Director::shared()->getRunningScene(), nullptr);
-    EXPECT_EQ(engine::Director::shared()->getRunningScene()->getTag(), 7);
+    engine::Scene* running = engine::Director::shared()->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->getTag(), 7);
+
+    // The back key is listened to from launch on: it asks over the running scene.
+    const unsigned children = running->getChildrenCount();
+    EXPECT_EQ(engine::Director::shared()->getKeypadDispatcher()->delegateCount(), 1u);
+    engine::Director::shared()->getKeypadDispatcher()->dispatchKeypadEvent(engine::KeypadEvent::Back);
+    ASSERT_EQ(running->getChildrenCount(), children + 1);
+    EXPECT_NE(dynamic_cast<MessageDlg*>(running->getChildren().back()), nullptr);
 }
 
 TEST_F(HostBoot, DataDirectoryFilesWinOverPackagedOnes) {
@@ -239,6 +249,13 @@ TEST_F(HostBoot, ReloadRunsTheChangedScriptAndLeavesNothingOfTheOldOne) {
     EXPECT_EQ(count("heard two"), 1);
     EXPECT_NE(engine::NotificationCenter::shared()->getObserverHandlerByName("ping"), oldObserver);
     engine::setLogSink(previous);
+
+    // The back key stays as launched.
+    EXPECT_EQ(director->getKeypadDispatcher()->delegateCount(), 1u);
+    const unsigned children = scene->getChildrenCount();
+    director->getKeypadDispatcher()->dispatchKeypadEvent(engine::KeypadEvent::Back);
+    ASSERT_EQ(scene->getChildrenCount(), children + 1);
+    EXPECT_NE(dynamic_cast<MessageDlg*>(scene->getChildren().back()), nullptr);
 }
 
 // A reload whose script fails reports the error and leaves a host that the next reload brings back.

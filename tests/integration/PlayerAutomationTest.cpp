@@ -183,3 +183,45 @@ TEST_F(PlayerAutomation, ErrorScreenCoversTheGameUnlessTurnedOff) {
 }
 
 }  // namespace
+
+// The gallery's dialog page opens every kind of dialog, each answered or left to close by itself, and the back
+// key's question ends the run when confirmed. Points are the buttons' design positions on the 640 x 960 screen.
+TEST_F(PlayerAutomation, GalleryDialogPageOpensEveryKindAndTheBackKeyAsksBeforeLeaving) {
+    const std::string notice = (dir / "notice.json").string(), told = (dir / "told.json").string(),
+                      leave = (dir / "leave.json").string();
+    write(dir / "input.txt", "at 0.5 tap 102 806\n"  // notice: the grey button counts, the green one closes
+                             "at 1.2 tap 425 364\n"
+                             "at 1.3 dump " + notice + "\n"
+                             "at 1.4 tap 215 364\n"
+                             "at 1.8 tap 102 734\n"  // content: closed by its corner button
+                             "at 2.4 tap 550 620\n"
+                             "at 2.8 tap 102 662\n"  // hidden, then shown
+                             "at 3.6 tap 320 364\n"
+                             "at 4.0 tap 102 590\n"  // told on dismiss
+                             "at 4.6 tap 320 364\n"
+                             "at 4.9 dump " + told + "\n"
+                             "at 5.0 tap 102 518\n"    // network wait, 2 s
+                             "at 7.3 tap 102 446\n"    // toast, 1.3 s
+                             "at 8.9 tap 102 374\n"    // turning wait, 2 s
+                             "at 11.2 tap 102 302\n"   // text wait, 2 s
+                             "at 13.5 tap 102 230\n"   // prompt
+                             "at 14.2 tap 320 374\n"
+                             "at 14.6 tap 102 158\n"   // the back key's question
+                             "at 15.2 dump " + leave + "\n"
+                             "at 15.3 tap 405 299\n");  // confirm
+    ::setenv("TOVA_SCENE", "dialogs", 1);
+    const bool ran = run(TOVA_GAME_DIR, "--seconds 20 --input '" + (dir / "input.txt").string() + "' --dump-scene '" +
+                                            (dir / "end.json").string() + "'");
+    ::unsetenv("TOVA_SCENE");
+    ASSERT_TRUE(ran) << log();
+    auto text = [](const Json::Value& root, const std::string& wanted) {
+        return find(root["scene"], [&](const Json::Value& n) { return n["text"] == wanted; }) != nullptr;
+    };
+    EXPECT_TRUE(text(readJson(notice), "消息 ×1"));
+    EXPECT_TRUE(text(readJson(told), "dismiss listener told"));
+    const Json::Value asking = readJson(leave);
+    EXPECT_TRUE(find(asking["scene"], [](const Json::Value& n) { return n["class"] == "MessageDlg"; }));
+    EXPECT_TRUE(text(asking, "确定要退出游戏吗？"));
+    EXPECT_LT(readJson(dir / "end.json")["time"].asDouble(), 16.0) << "the confirm button ended the run";
+    EXPECT_EQ(log().find("LUA ERROR"), std::string::npos) << log();
+}

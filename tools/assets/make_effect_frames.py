@@ -6,17 +6,11 @@ Run from the repository root: tools/assets/make_effect_frames.py; it rewrites th
 """
 import math
 import struct
-import zlib
+import sys
 from pathlib import Path
 
-
-def png(path, width, height, pixel):
-    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    Path(path).write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9))
-                           + chunk(b"IEND", b""))
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from pngfile import png  # noqa: E402
 
 
 def ring(radius, thickness, colour, fade):
