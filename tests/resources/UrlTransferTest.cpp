@@ -64,6 +64,9 @@ struct TestServer {
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
+        // a stop() before the listening loop runs is lost and the join never returns (a test that fails before
+        // connecting ends that early)
+        while (!server.is_running()) std::this_thread::sleep_for(1ms);
     }
     ~TestServer() {
         server.stop();
