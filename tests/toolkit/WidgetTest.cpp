@@ -89,7 +89,7 @@ TEST_F(WidgetTest, CharacterPlaysAnIdleEffectOnlyWithTwoIdsAndWhenNotShaking) {
         OOSprite* character = OOSprite::create("body.png", "eye.png");
         ASSERT_NE(character, nullptr);
         EXPECT_GE(character->getEyeInterval(), 6.0f);
-        EXPECT_LE(character->getEyeInterval(), 11.94f);
+        EXPECT_LE(character->getEyeInterval(), 11.94f + 1e-4f);  // 99 * 6 / 100 + 6 in float rounding
         ASSERT_NE(character->getEye(), nullptr);
         EXPECT_EQ(character->getEye()->getPosition(), Point(10, 5.2f));
         scene->addChild(character);
