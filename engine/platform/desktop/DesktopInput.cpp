@@ -59,14 +59,10 @@ void DesktopInput::handleEvent(const SDL_Event& event) {
                         mouse(Cancelled, event.window.windowID, static_cast<int>(m_lastX), static_cast<int>(m_lastY));
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    if (Application* app = Application::shared(); app && app->isLaunched()) {
-                        app->applicationDidEnterBackground();
-                    }
+                    if (Application* app = Application::shared()) app->enterBackground();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
-                    if (Application* app = Application::shared(); app && app->isLaunched()) {
-                        app->applicationWillEnterForeground();
-                    }
+                    if (Application* app = Application::shared()) app->enterForeground();
                     break;
                 default:
                     break;

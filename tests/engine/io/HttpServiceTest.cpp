@@ -241,10 +241,11 @@ TEST_F(HttpServiceTest, ProgramExitsCleanlyWithATransferUnderWay) {
     EXPECT_EXIT(
         {
             HttpService::shared().send(request(HttpRequest::Type::Get, server.url("/hang")));
+            AutoreleasePool::shared().drain();  // the frame ends: only the service holds the request now
             std::unique_lock lock(server.mutex);
             server.changed.wait_for(lock, 5s, [&] { return server.hanging == 1; });
             lock.unlock();
-            std::exit(0);  // the shared service is torn down by the static destructors
+            std::exit(0);  // the static destructors tear the shared service down and release the request
         },
         ::testing::ExitedWithCode(0), "");
 }
