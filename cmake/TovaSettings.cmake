@@ -16,3 +16,10 @@ endif()
 # The game server's base URL; request names are appended to it, so it ends in "/". TOVA_SERVER overrides it at run
 # time.
 set(TOVA_SERVER_HOST "http://127.0.0.1:8080/tova/" CACHE STRING "Base URL of the game server")
+# The resource server's root: resource lists, md5.xml and the files. TOVA_RESOURCES overrides it at run time.
+set(TOVA_RESOURCE_ROOT "http://127.0.0.1:8080/" CACHE STRING "Root URL of the resource server")
+
+# LuaJIT runs precompiled chunks unchecked, so every loader takes source text only. A game that ships
+# precompiled modules inside its encrypted data files (which only the holder of the key can write) may let
+# aes_loader accept them.
+option(TOVA_ENCRYPTED_BYTECODE "Let aes_loader load precompiled chunks from encrypted files" OFF)

@@ -140,6 +140,9 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
     if (settings.dataDir.empty()) settings.dataDir = defaultDataDir(getenv);
     settings.dataDir = withTrailingSlash(settings.dataDir);
     settings.assets = withTrailingSlash(settings.assets);
+    // request and file names are appended to both bases
+    settings.server = withTrailingSlash(settings.server);
+    settings.resources = withTrailingSlash(settings.resources);
     return settings;
 }
 

@@ -9,8 +9,14 @@ namespace engine {
 // A TrueType label: a sprite whose texture is its text, rendered again on every change. The content size is the
 // rendered block's: as wide as the widest line (or the given width, where lines wrap), as tall as its lines (or
 // the given height). The font name is resolved as TextRenderer says; UTF-8 text, Chinese included.
+//
+// Content is held to what a phone can draw: longer text is cut (at a whole character), and the font size and the
+// dimensions are brought into range, each with one log line naming the label.
 class Label : public Sprite {
 public:
+    static constexpr size_t kMaxTextBytes = 16 * 1024;
+    static constexpr float kMaxFontSize = 256;
+    static constexpr float kMaxDimension = 4096;  // the texture size every GLES2 phone supports
     static Label* create(const std::string& text, const std::string& fontName, float fontSize);
     static Label* create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
                          TextHAlignment hAlignment, TextVAlignment vAlignment = TextVAlignment::Top);
@@ -38,6 +44,8 @@ protected:
     // What is drawn: the text (a text field draws its placeholder while empty).
     virtual const std::string& displayedText() const { return m_text; }
     void updateTexture();
+    // The text as it will be kept: cut to kMaxTextBytes at a character boundary, with a log line when cut.
+    static std::string boundedText(const std::string& text);
 
     std::string m_text;
     std::string m_fontName;

@@ -9,6 +9,7 @@
 #include "engine/script/LuaExtensions.h"
 #include "engine/script/LuaModuleLoader.h"
 #include "engine/script/LuaObjects.h"
+#include "engine/script/LuaTextChunks.h"
 
 int tolua_engine_open(lua_State* L);  // generated from engine.pkg
 
@@ -139,6 +140,7 @@ bool LuaEngine::init() {
     if (!m_state) return false;
     lua_State* L = m_state;
     luaL_openlibs(L);
+    LuaTextChunks::restrictStandardLoaders(L);
     lua_newtable(L);
     lua_setfield(L, LUA_REGISTRYINDEX, kHandlersKey);
     lua_pushcfunction(L, traceback);
@@ -227,7 +229,7 @@ int LuaEngine::executeHandler(int handler, int numArgs) {
 
 int LuaEngine::executeString(const std::string& code) {
     if (!m_state) return 0;
-    if (luaL_loadbuffer(m_state, code.data(), code.size(), code.c_str()) != 0) {
+    if (LuaTextChunks::load(m_state, code.data(), code.size(), code.c_str()) != 0) {
         engine::log("[LUA ERROR] %s", lua_tostring(m_state, -1));
         lua_pop(m_state, 1);
         return 0;

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/script/LuaTextChunks.h"
 
 namespace engine {
 
@@ -25,8 +26,9 @@ int LuaModuleLoader::load(lua_State* L) {
         lua_pushfstring(L, "\n\tno file '%s' through FileUtils", path.c_str());
         return 1;
     }
-    std::string chunkName = "@" + path;
-    if (luaL_loadbuffer(L, data->data(), data->size(), chunkName.c_str()) != 0) {
+    // named after the file actually read, which the data directory may have supplied
+    std::string chunkName = "@" + FileUtils::shared().pathForRead(path);
+    if (LuaTextChunks::load(L, data->data(), data->size(), chunkName.c_str()) != 0) {
         return luaL_error(L, "error loading module %s from file %s :\n\t%s", name, path.c_str(), lua_tostring(L, -1));
     }
     return 1;
