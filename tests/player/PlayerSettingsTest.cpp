@@ -42,6 +42,9 @@ TEST(PlayerSettingsTest, DefaultsFollowTheEnvironment) {
     auto flagsWin = parse({"--data-dir", "/flag", "--server=http://f/"}, env);
     EXPECT_EQ(flagsWin->dataDir, "/flag/");
     EXPECT_EQ(flagsWin->server, "http://f/");
+    auto bare = parse({"--server", "http://h/tova", "--resources=http://r:81"}, env);  // names are appended
+    EXPECT_EQ(bare->server, "http://h/tova/");
+    EXPECT_EQ(bare->resources, "http://r:81/");
 }
 
 TEST(PlayerSettingsTest, ParsesEveryOption) {

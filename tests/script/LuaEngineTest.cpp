@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "engine/io/FileUtils.h"
 #include "engine/script/LuaModuleLoader.h"
 #include "script/LuaFixture.h"
@@ -82,6 +84,41 @@ TEST_F(LuaTest, LoaderFailuresUseTheirTexts) {
     EXPECT_TRUE(logged("can not get file data of missing/mod.lua"));
     lua->executeString("require('bad')");
     EXPECT_TRUE(logged("error loading module bad from file bad.lua :\n\t"));
+}
+
+// LuaJIT runs precompiled chunks unverified: every way a script or the host compiles code refuses them, and the
+// file readers among them take regular files only.
+TEST_F(LuaTest, EveryLoaderTakesSourceTextOnly) {
+    ScriptFiles files;
+    run("compiled = string.dump(function() return 42 end)");
+    lua_State* L = lua->getLuaState();
+    lua_getglobal(L, "compiled");
+    size_t size = 0;
+    const char* bytes = lua_tolstring(L, -1, &size);
+    const std::string compiled(bytes, size);
+    lua_pop(L, 1);
+    files.write("compiled.lua", compiled);
+    files.write("source.lua", "return 42");
+    run("package.path = '" + files.root.string() + "/?.lua'");
+    ASSERT_EQ(::mkfifo((files.root / "pipe.lua").c_str(), 0600), 0);
+
+    struct Case {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"select(2, load(compiled))", "attempt to load chunk with wrong mode"},
+        {"select(2, loadstring(compiled))", "attempt to load chunk with wrong mode"},
+        {"select(2, load(compiled, 'x', 'b'))", "attempt to load chunk with wrong mode"},
+        {"loadstring('return 6 * 7')()", "42"},
+        {"select(2, loadfile((package.path:gsub('?', 'compiled'))))", "attempt to load chunk with wrong mode"},
+        {"select(2, pcall(dofile, (package.path:gsub('?', 'compiled'))))", "attempt to load chunk with wrong mode"},
+        {"dofile((package.path:gsub('?', 'source')))", "42"},
+        {"select(2, pcall(require, 'compiled'))", "attempt to load chunk with wrong mode"},
+        {"select(2, loadfile((package.path:gsub('?', 'pipe'))))", "cannot read"},  // and does not wait
+    };
+    for (const Case& c : cases) EXPECT_NE(eval(c.code).find(c.expected), std::string::npos) << c.code << ": " << eval(c.code);
+    lua->executeString(compiled);
+    EXPECT_TRUE(logged("[LUA ERROR] attempt to load chunk with wrong mode"));
 }
 
 TEST_F(LuaTest, ModuleFileNames) {
