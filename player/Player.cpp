@@ -17,12 +17,16 @@
 #include "engine/platform/desktop/DesktopInput.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gles2/Gles2Renderer.h"
+#include "engine/script/LuaEngine.h"
+#include "player/FrameWatchdog.h"
 #include "player/NativeEntry.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr char kEntryScript[] = "Home.lua";
+// No frame of a phone game takes this long; one that does is stuck in a script.
+constexpr std::chrono::seconds kStuckFrame{5};
 
 std::string absolutePath(const std::string& path) {
     std::error_code ec;
@@ -36,6 +40,7 @@ std::string absolutePath(const std::string& path) {
 Player::Player(PlayerSettings settings) : m_settings(std::move(settings)) {}
 
 Player::~Player() {
+    m_watchdog.reset();
     engine::Director* director = engine::Director::shared();
     if (director->getRenderer() == m_renderer.get()) director->setRenderer(nullptr);
     if (engine::GLView::shared() == m_view.get()) engine::GLView::setShared(nullptr);
@@ -122,8 +127,18 @@ int Player::run() {
     m_input->setContextLossHandler([this] { loseContext(); });
     m_shotTaken.assign(m_settings.screenshots.size(), false);
 
+    // An endless loop in a script would freeze the player without a word: it is stopped with an error instead.
+    engine::LuaEngine::setInterruptible(true);
+    m_watchdog = std::make_unique<FrameWatchdog>(
+        kStuckFrame,
+        [] { engine::LuaEngine::interruptScript("stopped: the script ran for 5 seconds without returning"); },
+        [] { engine::LuaEngine::cancelInterrupt(); });
+
     const engine::Size frame = m_view->getFrameSize();
-    tova_renderer_native_init(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    {
+        FrameWatchdog::Frame boot(*m_watchdog);
+        tova_renderer_native_init(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    }
     loop();
     tova_host_shutdown();
     engine::Director::shared()->setRenderer(nullptr);
@@ -154,7 +169,10 @@ void Player::loop() {
         while (!director->isEnded() && (!limit || now < *limit - 1e-9)) {
             if (!m_input->poll()) break;
             double step = director->getAnimationInterval();
-            director->advance(step);
+            {
+                FrameWatchdog::Frame watched(*m_watchdog);
+                director->advance(step);
+            }
             now += step;
             loseContextWhenDue(now);
             takeDueScreenshots(now, false);
@@ -163,7 +181,10 @@ void Player::loop() {
         auto start = std::chrono::steady_clock::now();
         auto next = start;
         while (!director->isEnded() && m_input->poll()) {
-            director->mainLoop();
+            {
+                FrameWatchdog::Frame watched(*m_watchdog);
+                director->mainLoop();
+            }
             now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             loseContextWhenDue(now);
             takeDueScreenshots(now, false);

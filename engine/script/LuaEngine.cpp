@@ -1,6 +1,9 @@
 #include "engine/script/LuaEngine.h"
 
 #include <lua.hpp>
+#include <luajit.h>
+
+#include <atomic>
 
 #include "engine/base/Log.h"
 #include "engine/core/Touch.h"
@@ -90,6 +93,18 @@ void insertLoader(lua_State* L, lua_CFunction loader, bool append) {
     lua_pop(L, 2);
 }
 
+// The interruptible state and the request against it. The watcher's thread sets the hook (lua_sethook may be
+// called from anywhere); the hook runs on the main thread at the next instruction and removes itself.
+std::atomic<lua_State*> g_interruptibleState{nullptr};
+std::atomic<bool> g_interruptPending{false};
+std::atomic<const char*> g_interruptReason{""};
+
+void interruptHook(lua_State* L, lua_Debug*) {
+    lua_sethook(L, nullptr, 0, 0);
+    if (!g_interruptPending.exchange(false)) return;  // withdrawn meanwhile
+    luaL_error(L, "%s", g_interruptReason.load());
+}
+
 const char* touchPhaseName(TouchPhase phase) {
     switch (phase) {
         case TouchPhase::Began:
@@ -132,7 +147,22 @@ void LuaEngine::destroyDefault() {
 LuaEngine::LuaEngine() = default;
 
 LuaEngine::~LuaEngine() {
-    if (m_state) lua_close(m_state);
+    if (!m_state) return;
+    lua_State* mine = m_state;
+    g_interruptibleState.compare_exchange_strong(mine, nullptr);
+    lua_close(m_state);
+}
+
+void LuaEngine::interruptScript(const char* reason) {
+    lua_State* L = g_interruptibleState.load();
+    if (!L || g_interruptPending.exchange(true)) return;
+    g_interruptReason = reason;
+    lua_sethook(L, interruptHook, LUA_MASKCOUNT, 1);
+}
+
+void LuaEngine::cancelInterrupt() {
+    lua_State* L = g_interruptibleState.load();
+    if (L && g_interruptPending.exchange(false)) lua_sethook(L, nullptr, 0, 0);
 }
 
 bool LuaEngine::init() {
@@ -141,6 +171,10 @@ bool LuaEngine::init() {
     lua_State* L = m_state;
     luaL_openlibs(L);
     LuaTextChunks::restrictStandardLoaders(L);
+    if (s_interruptible) {
+        luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+        g_interruptibleState = L;
+    }
     lua_newtable(L);
     lua_setfield(L, LUA_REGISTRYINDEX, kHandlersKey);
     lua_pushcfunction(L, traceback);

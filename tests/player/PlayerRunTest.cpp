@@ -90,4 +90,15 @@ TEST_F(PlayerRunTest, HeadlessRunWritesScreenshotsAndStops) {
     EXPECT_TRUE(fs::is_directory(root / "data"));  // made for the host
 }
 
+// An endless loop in a script (here at the top of Home.lua, so in the boot) is stopped after a few seconds with
+// an error and its traceback; the run goes on and ends as asked.
+TEST_F(PlayerRunTest, AScriptThatNeverReturnsIsStoppedAndTheRunGoesOn) {
+    std::ofstream(root / "assets" / "Home.lua") << "local function spin() while true do end end\nspin()\n";
+    PlayerExit run = runPlayer("--headless --seconds 0.5 " + dirs());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[LUA ERROR]"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("without returning"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("in function 'spin'"), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -216,4 +218,36 @@ TEST_F(LuaTest, UnschedulingAScriptFunctionLetsItGo) {
     frames(3);
     EXPECT_EQ(eval("ticks"), "3");
     EXPECT_EQ(eval("probe[1] == nil"), "true");  // the handler table no longer holds it
+}
+
+// A script that never returns (a plain loop, or __tostring calling tostring on itself, which LuaJIT runs as an
+// endless tail call) is stopped from another thread with an error and its traceback; the engine goes on.
+TEST_F(LuaTest, AnInterruptibleStateStopsAnEndlessScriptFromAnotherThread) {
+    engine::LuaEngine::destroyDefault();
+    engine::LuaEngine::setInterruptible(true);
+    lua = engine::LuaEngine::defaultEngine();
+    engine::ScriptEngineManager::setCurrent(lua);
+    engine::LuaEngine::setInterruptible(false);
+
+    for (const char* endless : {"while true do end",
+                                "local t = setmetatable({}, {__tostring = function(t) return tostring(t) end})\n"
+                                "return tostring(t)"}) {
+        logLines.clear();
+        std::thread watcher([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            engine::LuaEngine::interruptScript("stopped by the test");
+        });
+        lua->executeString(endless);
+        watcher.join();
+        ASSERT_FALSE(logLines.empty()) << endless;
+        EXPECT_NE(logLines.back().find("[LUA ERROR]"), std::string::npos) << logLines.back();
+        EXPECT_NE(logLines.back().find("stopped by the test"), std::string::npos) << logLines.back();
+        EXPECT_NE(logLines.back().find("stack traceback"), std::string::npos) << logLines.back();
+        EXPECT_EQ(lua->executeString("return 7"), 7);
+    }
+    // a request withdrawn before it fires leaves the next script alone
+    engine::LuaEngine::interruptScript("never seen");
+    engine::LuaEngine::cancelInterrupt();
+    EXPECT_EQ(lua->executeString("local n = 0 for i = 1, 100000 do n = n + i end return n % 1000"), 0);
+    EXPECT_FALSE(logged("never seen"));
 }
