@@ -2,6 +2,9 @@
 
 -- A script function passed to the host arrives as its handler id (engine/script/LuaHandlers.h).
 _basic['LUA_FUNCTION'] = 'handler'
+-- Integer arguments with defined conversions from Lua numbers (engine/script/ToluaSupport.h).
+_basic['script_int'] = 'number'
+_basic['script_int64'] = 'number'
 
 -- Engine types that are not reference-counted objects: values (copied, collected by Lua) and services the engine
 -- owns. Types declared in the package being generated are classified by walking their bases instead.

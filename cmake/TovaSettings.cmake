@@ -2,7 +2,8 @@
 
 # The key of the encrypted data files (scripts and level files), shared by the host's reader and tova-crypt.
 # It is used byte for byte as a 256-bit AES key, so it must be 32 printable ASCII characters.
-set(TOVA_DATA_KEY "q7Rm2KxV9tLw4NbZ8cYs3HdF6pJg1UeA" CACHE STRING "Key of the encrypted data files (32 ASCII characters)")
+set(TOVA_DEFAULT_DATA_KEY "q7Rm2KxV9tLw4NbZ8cYs3HdF6pJg1UeA")
+set(TOVA_DATA_KEY "${TOVA_DEFAULT_DATA_KEY}" CACHE STRING "Key of the encrypted data files (32 ASCII characters)")
 string(LENGTH "${TOVA_DATA_KEY}" tova_data_key_length)
 if(NOT tova_data_key_length EQUAL 32)
   message(FATAL_ERROR "TOVA_DATA_KEY must be exactly 32 characters long (it is the 256-bit AES key of the data "
@@ -16,7 +17,9 @@ endif()
 # The game server's base URL; request names are appended to it, so it ends in "/". TOVA_SERVER overrides it at run
 # time.
 set(TOVA_SERVER_HOST "http://127.0.0.1:8080/tova/" CACHE STRING "Base URL of the game server")
-# The resource server's root: resource lists, md5.xml and the files. TOVA_RESOURCES overrides it at run time.
+
+# The resource server's root URL (resource lists, files, and on the desktop the simulated phone services); ends in
+# "/". TOVA_RESOURCES overrides it at run time.
 set(TOVA_RESOURCE_ROOT "http://127.0.0.1:8080/" CACHE STRING "Root URL of the resource server")
 
 # LuaJIT runs precompiled chunks unchecked, so every loader takes source text only. A game that ships

@@ -7,10 +7,12 @@ function(tova_add_tolua_binding target name pkg)
   get_filename_component(pkg_dir ${pkg_path} DIRECTORY)
   set(hooks ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ToluaHooks.lua)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/tolua_${name}.cpp)
+  # a package may pull in the other .pkg files of its folder ($pfile)
+  file(GLOB pkg_parts CONFIGURE_DEPENDS ${pkg_dir}/*.pkg)
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${TOLUAPP} -t -L ${hooks} -n ${name} -o ${out} ${pkg_path}
-    DEPENDS ${pkg_path} ${hooks}
+    DEPENDS ${pkg_path} ${pkg_parts} ${hooks}
     WORKING_DIRECTORY ${pkg_dir}
     COMMENT "tolua++: generating the ${name} binding"
     VERBATIM)

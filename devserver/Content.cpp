@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "devserver/FieldReader.h"
+#include "devserver/JsonText.h"
+#include "devserver/ResourceFolder.h"
 
 namespace devserver {
 
@@ -25,31 +27,92 @@ std::vector<int64_t> versionParts(const std::string& version) {
     return parts;
 }
 
+enum class Kind { Int, Number, String };
+
+struct KeyKind {
+    const char* key;
+    Kind kind;
+};
+
+// The keys and kinds of each catalogue's records as clients read them; a record that breaks them would fail a
+// client or the devserver later, so the start refuses it.
+const std::map<std::string, std::vector<KeyKind>>& catalogueKeys() {
+    static const std::map<std::string, std::vector<KeyKind>> keys = {
+        {"badges", {{"bid", Kind::String}, {"level", Kind::Int}, {"resource", Kind::String}}},
+        {"levels",
+         {{"lid", Kind::Int},
+          {"type", Kind::Int},
+          {"time", Kind::Int},
+          {"moved", Kind::Int},
+          {"fullScore", Kind::Int},
+          {"score", Kind::Int},
+          {"difct", Kind::Int},
+          {"initKills", Kind::String},
+          {"initBadges", Kind::String},
+          {"cid", Kind::Int}}},
+        {"props", {{"propId", Kind::Int}, {"name", Kind::String}, {"propDesc", Kind::String}, {"price", Kind::Number}}},
+        {"products", {{"pid", Kind::Int}, {"type", Kind::Int}, {"price", Kind::Number}, {"num", Kind::Int}}},
+        {"scoreConfig",
+         {{"scid", Kind::Int},
+          {"cfg", Kind::String},
+          {"doublehit", Kind::String},
+          {"queen", Kind::Number},
+          {"doubleTime", Kind::Int}}},
+        {"commons", {{"mkey", Kind::String}, {"mvalue", Kind::String}}},
+    };
+    return keys;
+}
+
+void checkRecord(const Json::Value& record, const std::string& where, const std::vector<KeyKind>& keys,
+                 FieldReader* owner) {
+    FieldReader in(record, where);
+    for (const KeyKind& k : keys) {
+        if (k.kind == Kind::Int) in.int32(k.key);
+        if (k.kind == Kind::Number) in.number(k.key);
+        if (k.kind == Kind::String) in.string(k.key);
+    }
+    owner->absorb(in);
+}
+
+std::string entry(const char* list, size_t index) {
+    return std::string(list) + "[" + std::to_string(index) + "]";
+}
+
 }  // namespace
 
 bool Content::load(const std::filesystem::path& dir, std::string* error) {
     dir_ = dir;
+    std::string path = (dir / kFileName).string();
     std::ifstream file(dir / kFileName, std::ios::binary);
     if (!file) {
-        *error = "cannot read " + (dir / kFileName).string();
+        *error = "cannot read " + path;
         return false;
     }
-    Json::CharReaderBuilder builder;
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     Json::Value root;
     std::string parseError;
-    if (!Json::parseFromStream(builder, file, &root, &parseError)) {
-        *error = (dir / kFileName).string() + ": " + parseError;
+    if (!parseJson(text, &root, &parseError)) {
+        *error = path + ": " + parseError;
         return false;
     }
-    FieldReader content(root, kFileName);
+    FieldReader content(root);
     for (const char* key : kCatalogues) {
         catalogues_[key] = Json::Value(Json::arrayValue);
-        for (const Json::Value& record : content.objectList(key)) catalogues_[key].append(record);
+        std::vector<Json::Value> records = content.objectList(key);
+        for (size_t i = 0; i < records.size(); ++i) {
+            checkRecord(records[i], entry(key, i), catalogueKeys().at(key), &content);
+            catalogues_[key].append(records[i]);
+        }
     }
     minVersion_ = content.string("minVersion");
-    downloadUrl_ = content.string("downloadUrl");
-    for (const Json::Value& f : content.objectList("friends")) {
-        FieldReader in(f, "friends[]");
+    downloadFile_ = content.string("download");
+    if (!downloadFile_.empty() && !ResourceFolder(downloadDir()).read(downloadFile_)) {
+        content.fail("\"download\" names " + downloadFile_ + ", which is not a file of " + downloadDir().string());
+    }
+    std::vector<Json::Value> friends = content.objectList("friends");
+    for (size_t i = 0; i < friends.size(); ++i) {
+        const Json::Value& f = friends[i];
+        FieldReader in(f, entry("friends", i));
         SeedFriend seed;
         seed.uid = in.int64("uid");
         seed.nickname = in.string("nickname");
@@ -63,11 +126,12 @@ bool Content::load(const std::filesystem::path& dir, std::string* error) {
         content.absorb(in);
         friends_.push_back(seed);
     }
-    for (const Json::Value& m : content.objectList("welcomeMessages")) {
-        FieldReader in(m, "welcomeMessages[]");
+    std::vector<Json::Value> messages = content.objectList("welcomeMessages");
+    for (size_t i = 0; i < messages.size(); ++i) {
+        FieldReader in(messages[i], entry("welcomeMessages", i));
         SeedMessage seed{in.int64("from"), in.int32("type"), in.string("content")};
         if (in.ok() && !findFriend(seed.from)) {
-            *error = "welcome message from unknown friend " + std::to_string(seed.from);
+            *error = path + ": welcome message from unknown friend " + std::to_string(seed.from);
             return false;
         }
         content.absorb(in);
@@ -77,7 +141,7 @@ bool Content::load(const std::filesystem::path& dir, std::string* error) {
         if (figure.isString()) figures_.push_back(figure.asString());
     }
     if (!content.ok()) {
-        *error = content.error();
+        *error = path + ": " + content.error();
         return false;
     }
     return true;

@@ -25,8 +25,9 @@ struct SeedMessage {
     std::string content;
 };
 
-// The game's content for the devserver: the catalogues handed out at login, the minimum client version, the seeded
-// friends, and the folders of resource files and pictures. Read once at start and never changed.
+// The game's content for the devserver: the catalogues handed out at login, the minimum client version and the
+// package for older clients, the seeded friends, and the folders of resource files and pictures. Read once at start
+// and checked whole (every catalogue record with the kinds clients read), then never changed.
 class Content {
 public:
     static constexpr const char* kFileName = "content.json";
@@ -39,13 +40,15 @@ public:
     const Json::Value* prop(int32_t propId) const;
     const Json::Value* product(int32_t pid) const;
     const std::string& minVersion() const { return minVersion_; }
-    const std::string& downloadUrl() const { return downloadUrl_; }
+    // The package offered to clients below the minimum version: a file of downloadDir(), or empty for none.
+    const std::string& downloadFile() const { return downloadFile_; }
     const std::vector<SeedFriend>& friends() const { return friends_; }
     const SeedFriend* findFriend(int64_t uid) const;
     const std::vector<SeedMessage>& welcomeMessages() const { return welcomeMessages_; }
     const std::vector<std::string>& figures() const { return figures_; }
     std::filesystem::path resourceDir() const { return dir_ / "res6"; }
     std::filesystem::path pictureDir() const { return dir_ / "pics"; }
+    std::filesystem::path downloadDir() const { return dir_ / "download"; }
 
     // Dotted versions compared part by part as numbers ("1.9" is below "1.22"); a missing part counts as 0.
     static bool versionBelow(const std::string& version, const std::string& minimum);
@@ -56,7 +59,7 @@ private:
     std::filesystem::path dir_;
     Json::Value catalogues_;
     std::string minVersion_;
-    std::string downloadUrl_;
+    std::string downloadFile_;
     std::vector<SeedFriend> friends_;
     std::vector<SeedMessage> welcomeMessages_;
     std::vector<std::string> figures_;

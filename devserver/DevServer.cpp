@@ -1,17 +1,48 @@
 #include "devserver/DevServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "devserver/Content.h"
 #include "devserver/GameActions.h"
 #include "devserver/GameStore.h"
+#include "devserver/JsonText.h"
 #include "devserver/PhoneServices.h"
 #include "devserver/ResourceFolder.h"
 #include "engine/base/Log.h"
 
 namespace devserver {
+
+// The HTTP library's server with a listening socket of our own making: the library lets a second server share a
+// busy port (SO_REUSEPORT), which splits clients between two databases, and it listens with a queue of five.
+class DevServer::HttpServer : public httplib::Server {
+public:
+    static constexpr int kBacklog = 512;
+
+    HttpServer() {
+        set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);  // a restart need not wait for TIME_WAIT
+        });
+    }
+
+    // The bound port, or 0 with errno's reason in error.
+    int bind(const std::string& host, int port, std::string* error) {
+        errno = 0;
+        int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
+        if (bound <= 0) {
+            *error = errno != 0 ? std::strerror(errno) : "no address to bind";
+            return 0;
+        }
+        // Listening again on a listening socket only sets its queue length.
+        ::listen(svr_sock_, kBacklog);
+        return bound;
+    }
+};
 
 namespace {
 
@@ -37,6 +68,21 @@ void sendError(httplib::Response& res, int status, const std::string& message) {
     sendJson(res, r);
 }
 
+// A name for a log line, with the bytes a terminal would act on escaped.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
 bool hostHeaderIsPlain(const std::string& host) {
     if (host.empty() || host.size() > 255) return false;
     for (char c : host) {
@@ -51,10 +97,8 @@ bool hostHeaderIsPlain(const std::string& host) {
 std::string orderIdOf(const httplib::Request& req) {
     if (req.has_param("orderId")) return req.get_param_value("orderId");
     Json::Value body;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (reader->parse(req.body.data(), req.body.data() + req.body.size(), &body, nullptr) && body.isObject() &&
-        body["orderId"].isString()) {
+    std::string ignored;
+    if (parseJson(req.body, &body, &ignored) && body.isObject() && body["orderId"].isString()) {
         return body["orderId"].asString();
     }
     return "";
@@ -75,21 +119,32 @@ bool DevServer::start(std::string* error) {
     if (!store_->open(options_.data, error)) return false;
     actions_ = std::make_unique<GameActions>(*content_, *store_);
     phone_ = std::make_unique<PhoneServices>(*store_, *actions_);
-    http_ = std::make_unique<httplib::Server>();
+    for (const std::string& name : ResourceFolder(content_->resourceDir()).unlisted()) {
+        engine::log("devserver: res6/%s is left out of the resource lists: they cannot hold its name exactly",
+                    printable(name).c_str());
+    }
+    http_ = std::make_unique<HttpServer>();
     installRoutes();
-    int port = options_.port == 0 ? http_->bind_to_any_port(options_.bind)
-                                  : (http_->bind_to_port(options_.bind, options_.port) ? options_.port : -1);
-    if (port <= 0) {
-        *error = "cannot listen on " + options_.bind + ":" + std::to_string(options_.port);
+    std::string reason;
+    port_ = http_->bind(options_.bind, options_.port, &reason);
+    if (port_ == 0) {
+        *error = "cannot listen on " + options_.bind + ":" + std::to_string(options_.port) + ": " + reason;
         return false;
     }
-    port_ = port;
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
+    listening_ = true;
+    thread_ = std::thread([this] {
+        http_->listen_after_bind();
+        listening_ = false;
+    });
     return true;
 }
 
 void DevServer::stop() {
-    if (http_) http_->stop();
+    // The library ignores a stop that comes before its loop has begun, so ask until the loop has ended.
+    while (listening_) {
+        http_->stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (thread_.joinable()) thread_.join();
 }
 
@@ -98,6 +153,9 @@ void DevServer::wait() {
 }
 
 std::string DevServer::baseUrl(const httplib::Request& req) const {
+    if (!options_.publicUrl.empty()) {
+        return options_.publicUrl.back() == '/' ? options_.publicUrl : options_.publicUrl + "/";
+    }
     std::string host = req.get_header_value("Host");
     if (!hostHeaderIsPlain(host)) host = options_.bind + ":" + std::to_string(port_);
     return "http://" + host + "/";
@@ -107,19 +165,15 @@ void DevServer::serveAction(const httplib::Request& req, httplib::Response& res)
     std::string name = req.matches[1];
     if (!GameActions::known(name)) return sendError(res, 404, "unknown action " + name);
     Json::Value body;
-    Json::CharReaderBuilder builder;
-    builder["failIfExtra"] = true;
-    builder["rejectDupKeys"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string parseError;
-    if (!reader->parse(req.body.data(), req.body.data() + req.body.size(), &body, &parseError)) {
+    if (!parseJson(req.body, &body, &parseError)) {
         return sendError(res, 400, "the body is not JSON: " + parseError);
     }
     sendJson(res, actions_->handle(name, body, baseUrl(req)));
 }
 
 void DevServer::installRoutes() {
-    httplib::Server& s = *http_;
+    HttpServer& s = *http_;
     s.set_payload_max_length(kMaxBody);
     s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         requestStart = Clock::now();
@@ -131,6 +185,17 @@ void DevServer::installRoutes() {
         requestStart = Clock::time_point{};
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         engine::log("%s %s %d %lldms", req.method.c_str(), req.path.c_str(), res.status, static_cast<long long>(ms));
+    });
+    s.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr thrown) {
+        std::string what = "unknown";
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        engine::log("devserver: %s failed: %s", printable(req.path).c_str(), what.c_str());
+        sendError(res, 500, "the request failed");
     });
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
@@ -160,6 +225,9 @@ void DevServer::installRoutes() {
     });
     s.Get(R"(/pics/(.+))", [this, serveFile](const httplib::Request& req, httplib::Response& res) {
         serveFile(ResourceFolder(content_->pictureDir()), req.matches[1], res);
+    });
+    s.Get(R"(/download/(.+))", [this, serveFile](const httplib::Request& req, httplib::Response& res) {
+        serveFile(ResourceFolder(content_->downloadDir()), req.matches[1], res);
     });
 
     s.Post("/sdk/login", [this](const httplib::Request& req, httplib::Response& res) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,8 +19,9 @@ class GameStore;
 class GameActions;
 class PhoneServices;
 
-// tova-devserver: the game server's actions under /tova/, the resource server under /res6 and /pics/, and the
-// simulated phone services under /sdk/ and /pay, on one HTTP port.
+// tova-devserver: the game server's actions under /tova/, the resource server under /res6 and /pics/, the package
+// for old clients under /download/, and the simulated phone services under /sdk/ and /pay, on one HTTP port. A port
+// another server listens on is refused.
 class DevServer {
 public:
     static constexpr size_t kMaxBody = 1 << 20;
@@ -41,6 +43,7 @@ public:
 private:
     void installRoutes();
     void serveAction(const httplib::Request& req, httplib::Response& res);
+    // The address clients reach us under, "http://host:port/" or the public address of the options.
     std::string baseUrl(const httplib::Request& req) const;
 
     DevServerOptions options_;
@@ -49,8 +52,10 @@ private:
     std::unique_ptr<GameStore> store_;
     std::unique_ptr<GameActions> actions_;
     std::unique_ptr<PhoneServices> phone_;
-    std::unique_ptr<httplib::Server> http_;
+    class HttpServer;
+    std::unique_ptr<HttpServer> http_;
     std::thread thread_;
+    std::atomic<bool> listening_ = false;
 };
 
 }  // namespace devserver

@@ -9,6 +9,9 @@ struct DevServerOptions {
     std::string bind = "127.0.0.1";
     std::filesystem::path content = "game/server";
     std::filesystem::path data = "out/devserver";
+    // The address clients reach this server under ("http://192.168.1.5:8080/"), for links it hands out; empty: the
+    // address each request was sent to.
+    std::string publicUrl;
 };
 
 }  // namespace devserver

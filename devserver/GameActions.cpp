@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <map>
 #include <set>
 
+#include "devserver/JsonText.h"
 #include "devserver/Tokens.h"
+#include "engine/base/Log.h"
 
 namespace devserver {
 
@@ -24,14 +27,37 @@ int64_t systemMillis() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string compact(const Json::Value& v) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, v);
-}
-
 Json::Value emptyArray() {
     return Json::Value(Json::arrayValue);
+}
+
+// Counts are 32-bit on the wire; a sum past the range stops at its end.
+int32_t saturated(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// Reads the play state of a role the client sends (the local role snapshot).
+RoleSnapshot readSnapshot(FieldReader& role, FieldReader* owner) {
+    RoleSnapshot sent;
+    sent.id = role.int64("id");
+    sent.life = role.int32("life");
+    sent.coin = role.int32("coin");
+    sent.payTimes = role.int32("payTimes");
+    sent.updateTime = role.int64("updateTime");
+    owner->absorb(role);
+    return sent;
+}
+
+// Reads one prop holding the client sends.
+bool readProp(const Json::Value& v, PropRow* row, FieldReader* owner) {
+    FieldReader in(v, "propStores[]");
+    row->goodId = in.int32("goodId");
+    row->countNum = in.int32("countNum");
+    row->status = in.int32("status");
+    row->updateTime = in.int64("updateTime");
+    owner->absorb(in);
+    return in.ok();
 }
 
 // Reads one level result the client sends and checks that its values can be stored by a client again.
@@ -235,12 +261,13 @@ Json::Value GameActions::propsJson(int64_t id, int32_t goodId) {
 
 // The client's results were played on the device: the best score and stars of each level are kept. Its badge and
 // prop counts and its lives change on the device too, so the newer of the two sides wins for those.
-bool GameActions::mergeClientData(int64_t id, FieldReader& role, const std::vector<Json::Value>& levels,
+bool GameActions::mergeClientData(int64_t id, const RoleSnapshot& role, const std::vector<Json::Value>& levels,
                                   const std::vector<Json::Value>& badges, const std::vector<Json::Value>& props,
                                   int64_t now) {
     for (const Json::Value& v : levels) {
         LevelRow sent;
-        readLevel(v, &sent, &role);
+        FieldReader checked(Json::Value(Json::objectValue));
+        readLevel(v, &sent, &checked);  // the caller has refused a request with a bad one
         std::optional<LevelRow> kept = store_.level(id, sent.lid);
         if (kept && kept->score >= sent.score && kept->stars >= sent.stars) continue;
         LevelRow best = sent;
@@ -251,8 +278,7 @@ bool GameActions::mergeClientData(int64_t id, FieldReader& role, const std::vect
         best.updateTime = std::max<int64_t>(sent.updateTime, kept ? kept->updateTime : 0);
         if (!store_.putLevel(id, best)) return false;
     }
-    int64_t sentId = role.int64("id");
-    if (sentId != id) return true;  // a snapshot of another account: only the results above are taken
+    if (role.id != id) return true;  // a snapshot of another account: only the results above are taken
     for (const Json::Value& v : badges) {
         FieldReader in(v, "badgeStores[]");
         BadgeRow sent{in.string("bid"), in.int32("count"), in.int64("updateTime")};
@@ -268,15 +294,19 @@ bool GameActions::mergeClientData(int64_t id, FieldReader& role, const std::vect
         if (!kept || sent.updateTime > kept->updateTime) store_.putProp(id, sent);
     }
     std::optional<RoleRow> kept = store_.role(id);
-    int32_t life = role.int32("life"), coin = role.int32("coin");
-    int64_t updateTime = role.int64("updateTime");
-    if (kept && role.ok() && updateTime > kept->updateTime) {
-        kept->life = std::clamp(life, 0, kMaxLives);
-        kept->coin = std::max(coin, 0);
-        kept->updateTime = std::min(updateTime, now);
-        return store_.updateRole(*kept);
-    }
-    return true;
+    return kept && takeSnapshot(&*kept, role, now);
+}
+
+// The device is trusted with play state: its lives and coins become the account's. Payments it has not heard of
+// yet (the snapshot counts fewer payments than the account) are added on top, so a credit survives an answer the
+// client never got. Stores the role.
+bool GameActions::takeSnapshot(RoleRow* role, const RoleSnapshot& sent, int64_t now) {
+    if (sent.id != role->id) return true;
+    int64_t unseen = sent.payTimes < role->payTimes ? store_.coinsPaidAfter(role->id, sent.payTimes) : 0;
+    role->life = std::clamp(sent.life, 0, kMaxLives);
+    role->coin = std::max(saturated(int64_t{sent.coin} + unseen), 0);
+    role->updateTime = std::max(role->updateTime, std::min(sent.updateTime, now));
+    return store_.updateRole(*role);
 }
 
 ActionResult GameActions::login(FieldReader& in, const Call& call) {
@@ -288,11 +318,7 @@ ActionResult GameActions::login(FieldReader& in, const Call& call) {
     std::vector<Json::Value> levels = in.objectList("levelStores");
     std::vector<Json::Value> badges = in.objectList("badgeStores");
     std::vector<Json::Value> props = in.objectList("propStores");
-    role.int64("id");
-    role.int32("life");
-    role.int32("coin");
-    role.int64("updateTime");
-    in.absorb(role);
+    RoleSnapshot sentRole = readSnapshot(role, &in);
     for (const Json::Value& v : levels) {
         LevelRow ignored;
         readLevel(v, &ignored, &in);
@@ -304,7 +330,7 @@ ActionResult GameActions::login(FieldReader& in, const Call& call) {
         Json::Value r;
         r["success"] = false;
         r["code"] = 102;
-        r["downloadUrl"] = content_.downloadUrl();
+        r["downloadUrl"] = content_.downloadFile().empty() ? "" : call.baseUrl + "download/" + content_.downloadFile();
         return ActionResult{200, r};
     }
     return inTransaction(store_, [&]() -> ActionResult {
@@ -327,7 +353,6 @@ ActionResult GameActions::login(FieldReader& in, const Call& call) {
                 store_.addMessage(MessageRow{0, m.from, *id, m.content, call.now, m.type});
             }
         }
-        FieldReader sentRole(role.value(), "role");
         if (!mergeClientData(*id, sentRole, levels, badges, props, call.now)) return ActionResult{500, {}};
         std::optional<RoleRow> stored = store_.role(*id);
         if (!stored) return ActionResult{500, {}};
@@ -408,8 +433,13 @@ ActionResult GameActions::createOrder(FieldReader& in, const Call& call) {
     std::string payType = in.string("payType");
     int32_t userId = in.int32("userId");
     std::string channel = in.string("channel");
-    in.objectList("propStores");
+    std::vector<PropRow> holdings;
+    for (const Json::Value& v : in.objectList("propStores")) {
+        PropRow row;
+        if (readProp(v, &row, &in)) holdings.push_back(row);
+    }
     int32_t goodType = in.int32("goodType");
+    int32_t coin = in.int32("coin");
     if (!in.ok()) return badRequest(in.error());
     return inTransaction(store_, [&]() -> ActionResult {
         if (!store_.role(userId)) return badRequest("unknown player " + std::to_string(userId));
@@ -422,6 +452,18 @@ ActionResult GameActions::createOrder(FieldReader& in, const Call& call) {
         if (count < 1 || count > kMaxOrderCount || (goodType == 2 && count != 1)) {
             r["msg"] = "count " + std::to_string(count) + " is not allowed";
             return ActionResult{200, r};
+        }
+        // The device's holdings, and for a product its coins (a prop order sends 0), are the account's from here;
+        // the payment is credited on top of them.
+        for (PropRow holding : holdings) {
+            holding.countNum = std::max(holding.countNum, 0);
+            holding.updateTime = std::min(holding.updateTime, call.now);
+            if (!store_.putProp(userId, holding)) return ActionResult{500, {}};
+        }
+        if (goodType == 2) {
+            std::optional<RoleRow> role = store_.role(userId);
+            role->coin = std::max(coin, 0);
+            if (!store_.updateRole(*role)) return ActionResult{500, {}};
         }
         OrderRow order{
             "TV" + std::to_string(call.now) + Tokens::random(4), userId, goodType, goodId, count, "open", call.now};
@@ -438,7 +480,7 @@ ActionResult GameActions::createOrder(FieldReader& in, const Call& call) {
             info["payUrl"] = call.baseUrl + "pay?orderId=" + order.orderId;
         }
         r["success"] = true;
-        r["msg"] = compact(info);
+        r["msg"] = compactJson(info);
         return ActionResult{200, r};
     });
 }
@@ -446,21 +488,23 @@ ActionResult GameActions::createOrder(FieldReader& in, const Call& call) {
 bool GameActions::credit(const OrderRow& order, int64_t now) {
     std::optional<RoleRow> role = store_.role(order.rid);
     if (!role) return false;
+    int64_t coins = 0;
     if (order.goodType == 1) {
         PropRow holding = store_.prop(order.rid, order.goodId).value_or(PropRow{order.goodId, 0, 1, 0});
-        holding.countNum += order.count;
+        holding.countNum = saturated(int64_t{holding.countNum} + order.count);
         holding.status = 1;
         holding.updateTime = now;
         if (!store_.putProp(order.rid, holding)) return false;
     } else {
         const Json::Value* product = content_.product(order.goodId);
         if (!product) return false;
-        role->coin += (*product)["num"].asInt() * order.count;
+        coins = int64_t{(*product)["num"].asInt()} * order.count;
+        role->coin = saturated(int64_t{role->coin} + coins);
         role->money += (*product)["price"].asDouble() * order.count;
     }
-    role->payTimes += 1;
+    role->payTimes = saturated(int64_t{role->payTimes} + 1);
     role->updateTime = now;
-    return store_.updateRole(*role) && store_.setOrderState(order.orderId, "paid");
+    return store_.updateRole(*role) && store_.setOrderPaid(order.orderId, coins, role->payTimes);
 }
 
 bool GameActions::payOrder(const std::string& orderId, int64_t now) {
@@ -472,7 +516,8 @@ bool GameActions::payOrder(const std::string& orderId, int64_t now) {
 ActionResult GameActions::commitOrder(FieldReader& in, const Call& call) {
     std::string orderId = in.string("orderId");
     int32_t userId = in.int32("userId");
-    in.object("role");
+    FieldReader role = in.object("role");
+    RoleSnapshot sent = readSnapshot(role, &in);
     if (!in.ok()) return badRequest(in.error());
     return inTransaction(store_, [&]() -> ActionResult {
         std::optional<RoleRow> role = store_.role(userId);
@@ -484,6 +529,7 @@ ActionResult GameActions::commitOrder(FieldReader& in, const Call& call) {
             r["msg"] = "unknown order " + orderId;
             return ActionResult{200, r};
         }
+        if (!takeSnapshot(&*role, sent, call.now)) return ActionResult{500, {}};
         // The store's receipt counts as the payment; an order already paid is not credited twice.
         if (order->state == "open" && !credit(*order, call.now)) return ActionResult{500, {}};
         r["success"] = true;
@@ -511,12 +557,12 @@ ActionResult GameActions::userPropStore(FieldReader& in, const Call& call) {
 
 ActionResult GameActions::loadRole(FieldReader& in, const Call& call) {
     FieldReader role = in.object("role");
-    int64_t id = role.int64("id");
-    in.absorb(role);
+    RoleSnapshot sent = readSnapshot(role, &in);
     if (!in.ok()) return badRequest(in.error());
     return inTransaction(store_, [&]() -> ActionResult {
-        std::optional<RoleRow> stored = store_.role(id);
-        if (!stored) return badRequest("unknown player " + std::to_string(id));
+        std::optional<RoleRow> stored = store_.role(sent.id);
+        if (!stored) return badRequest("unknown player " + std::to_string(sent.id));
+        if (!takeSnapshot(&*stored, sent, call.now)) return ActionResult{500, {}};
         Json::Value r;
         r["success"] = true;
         r["role"] = roleJson(*stored, call);
@@ -536,17 +582,23 @@ ActionResult GameActions::loadFriends(FieldReader& in, const Call& call) {
     });
 }
 
-ActionResult GameActions::sendMessages(FieldReader& in, const Call& call, int32_t type, const char* text) {
+ActionResult GameActions::sendMessages(FieldReader& in, const Call& call, const char* action, int32_t type,
+                                       const char* text) {
     int64_t rid = in.int64("rid");
     std::vector<int64_t> toids = in.intList("toids");
     if (!in.ok()) return badRequest(in.error());
     std::set<int64_t> receivers(toids.begin(), toids.end());
     return inTransaction(store_, [&]() -> ActionResult {
         if (!store_.role(rid)) return badRequest("unknown player " + std::to_string(rid));
+        // The client sends these without waiting for an answer and its friend list may be stale, so one unknown
+        // receiver must not cost the others their message.
         for (int64_t toid : receivers) {
             if (content_.findFriend(toid)) continue;  // seeded friends have no mailbox
-            if (toid == rid || !store_.role(toid))
-                return badRequest("\"toids\" holds " + std::to_string(toid) + ", which is not a friend");
+            if (toid == rid || !store_.role(toid)) {
+                engine::log("devserver: %s from %lld skips %lld, who is not a friend", action,
+                            static_cast<long long>(rid), static_cast<long long>(toid));
+                continue;
+            }
             if (store_.addMessage(MessageRow{0, rid, toid, text, call.now, type}) == 0) return ActionResult{500, {}};
         }
         return ActionResult{200, Json::Value(Json::objectValue)};
@@ -554,11 +606,11 @@ ActionResult GameActions::sendMessages(FieldReader& in, const Call& call, int32_
 }
 
 ActionResult GameActions::sendHeart(FieldReader& in, const Call& call) {
-    return sendMessages(in, call, kGiveLife, "sent you a life");
+    return sendMessages(in, call, "sendHeart", kGiveLife, "sent you a life");
 }
 
 ActionResult GameActions::needHelp(FieldReader& in, const Call& call) {
-    return sendMessages(in, call, kAskLife, "asks you for a life");
+    return sendMessages(in, call, "needHelp", kAskLife, "asks you for a life");
 }
 
 ActionResult GameActions::loadSocialMsg(FieldReader& in, const Call& call) {

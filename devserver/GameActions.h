@@ -18,6 +18,15 @@ struct ActionResult {
     Json::Value body;
 };
 
+// The play state a client sends in its role snapshot.
+struct RoleSnapshot {
+    int64_t id = 0;
+    int32_t life = 0;
+    int32_t coin = 0;
+    int32_t payTimes = 0;  // the payments the client has heard of
+    int64_t updateTime = 0;
+};
+
 // The game server's twelve actions. Each one checks its request completely before it changes anything, and runs in
 // one store transaction, so a refused request leaves the store as it was.
 class GameActions {
@@ -56,10 +65,11 @@ private:
     ActionResult readSocialMsg(FieldReader& in, const Call& call);
     ActionResult rank(FieldReader& in, const Call& call);
 
-    ActionResult sendMessages(FieldReader& in, const Call& call, int32_t type, const char* content);
+    ActionResult sendMessages(FieldReader& in, const Call& call, const char* action, int32_t type, const char* text);
 
-    bool mergeClientData(int64_t id, FieldReader& role, const std::vector<Json::Value>& levels,
+    bool mergeClientData(int64_t id, const RoleSnapshot& role, const std::vector<Json::Value>& levels,
                          const std::vector<Json::Value>& badges, const std::vector<Json::Value>& props, int64_t now);
+    bool takeSnapshot(RoleRow* role, const RoleSnapshot& sent, int64_t now);
 
     Json::Value roleJson(const RoleRow& role, const Call& call) const;
     Json::Value friendsJson(int64_t id, const Call& call);

@@ -1,6 +1,9 @@
 #include "devserver/GameStore.h"
 
+#include <exception>
+
 #include "devserver/SqlStatement.h"
+#include "engine/base/Log.h"
 
 namespace devserver {
 
@@ -35,7 +38,8 @@ CREATE TABLE IF NOT EXISTS socialMsg(
   createTime INTEGER NOT NULL, type INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS orders(
   orderId TEXT PRIMARY KEY, rid INTEGER NOT NULL, goodType INTEGER NOT NULL, goodId INTEGER NOT NULL,
-  count INTEGER NOT NULL, state TEXT NOT NULL, createTime INTEGER NOT NULL);
+  count INTEGER NOT NULL, state TEXT NOT NULL, createTime INTEGER NOT NULL, coins INTEGER NOT NULL DEFAULT 0,
+  payNumber INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS socialAccount(
   accountId TEXT PRIMARY KEY, nickname TEXT NOT NULL, tokenHash TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS pushBinding(
@@ -89,11 +93,21 @@ bool GameStore::open(const std::filesystem::path& dataDir, std::string* error) {
         return false;
     }
     sqlite3_busy_timeout(db_, 5000);  // another instance on the same folder waits rather than failing at once
-    if (!exec("PRAGMA journal_mode=WAL") || !exec(kSchema)) {
+    if (!exec("PRAGMA journal_mode=WAL") || !exec(kSchema) || !addOrderPaymentColumns()) {
         *error = "cannot set up " + path + ": " + sqlite3_errmsg(db_);
         return false;
     }
     return true;
+}
+
+// Stores made before orders kept what their payment credited lack two columns; their paid orders count as seen.
+bool GameStore::addOrderPaymentColumns() {
+    {
+        SqlStatement probe(db_, "SELECT payNumber FROM orders LIMIT 0");
+        if (probe.ok()) return true;
+    }
+    return exec("ALTER TABLE orders ADD COLUMN coins INTEGER NOT NULL DEFAULT 0") &&
+           exec("ALTER TABLE orders ADD COLUMN payNumber INTEGER NOT NULL DEFAULT 0");
 }
 
 bool GameStore::exec(const char* sql) {
@@ -109,7 +123,13 @@ bool GameStore::transaction(const std::function<bool()>& work) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!exec("BEGIN IMMEDIATE")) return false;
     failed_ = false;
-    bool ok = work() && !failed_;
+    bool ok = false;
+    try {
+        ok = work() && !failed_;
+    } catch (const std::exception& e) {
+        // whatever the work did is undone below, so the next request finds no transaction open
+        engine::log("devserver: request failed: %s", e.what());
+    }
     if (ok && exec("COMMIT")) return true;
     exec("ROLLBACK");
     return false;
@@ -292,10 +312,19 @@ std::optional<OrderRow> GameStore::order(const std::string& orderId) {
     return std::nullopt;
 }
 
-bool GameStore::setOrderState(const std::string& orderId, const std::string& state) {
-    SqlStatement s(db_, "UPDATE orders SET state = ? WHERE orderId = ?");
-    s.bind(1, state).bind(2, orderId);
+bool GameStore::setOrderPaid(const std::string& orderId, int64_t coins, int64_t payNumber) {
+    SqlStatement s(db_, "UPDATE orders SET state = 'paid', coins = ?, payNumber = ? WHERE orderId = ?");
+    s.bind(1, coins).bind(2, payNumber).bind(3, orderId);
     return check(s.run());
+}
+
+int64_t GameStore::coinsPaidAfter(int64_t rid, int64_t payTimes) {
+    SqlStatement s(db_,
+                   "SELECT COALESCE(SUM(coins), 0) FROM orders WHERE rid = ? AND state = 'paid' AND payNumber > ?");
+    s.bind(1, rid).bind(2, payTimes);
+    int64_t total = s.step() ? s.int64(0) : 0;
+    check(s.ok());
+    return total;
 }
 
 bool GameStore::putSocialAccount(const SocialAccountRow& r) {

@@ -26,7 +26,8 @@ public:
 
     bool open(const std::filesystem::path& dataDir, std::string* error);
 
-    // Commits when work returns true and no statement failed inside it; otherwise rolls everything back.
+    // Commits when work returns true and no statement failed inside it; otherwise, and when work throws, rolls
+    // everything back and answers false.
     bool transaction(const std::function<bool()>& work);
 
     std::optional<int64_t> roleIdForDevice(const std::string& deviceId);
@@ -57,7 +58,11 @@ public:
 
     bool addOrder(const OrderRow& row);
     std::optional<OrderRow> order(const std::string& orderId);
-    bool setOrderState(const std::string& orderId, const std::string& state);
+    // Marks an order paid with what it credited: coins, and the role's payment count after it.
+    bool setOrderPaid(const std::string& orderId, int64_t coins, int64_t payNumber);
+    // The coins credited by the role's payments numbered above payTimes: those a client that has seen payTimes
+    // payments has not been told of yet.
+    int64_t coinsPaidAfter(int64_t rid, int64_t payTimes);
 
     bool putSocialAccount(const SocialAccountRow& row);
     std::optional<SocialAccountRow> socialAccount(const std::string& accountId);
@@ -66,6 +71,7 @@ public:
 
 private:
     bool exec(const char* sql);
+    bool addOrderPaymentColumns();
     // Marks the running transaction failed when a statement did not succeed.
     bool check(bool ok);
 

@@ -13,7 +13,11 @@ class ResourceFolder {
 public:
     explicit ResourceFolder(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
+    // The files the lists below name. A name that the lists cannot hold exactly (invalid UTF-8, a control character
+    // or a character XML forbids) is left out, so one odd file cannot spoil the lists for every client.
     std::vector<std::string> names() const;
+    // The files left out of the lists.
+    std::vector<std::string> unlisted() const;
     // The names joined with commas, the resource list clients fetch.
     std::string list() const;
     // The key/value XML of every file's lower-case MD5, the form clients compare downloaded files with.
@@ -21,10 +25,13 @@ public:
     std::optional<std::string> read(const std::string& name) const;
 
     static bool plainName(const std::string& name);
+    static bool listableName(const std::string& name);
     static std::string contentType(const std::string& name);
     static std::string md5(const std::string& bytes);
 
 private:
+    std::vector<std::string> files(bool listable) const;
+
     std::filesystem::path dir_;
 };
 

@@ -1,40 +1,27 @@
 #include "devserver/Tokens.h"
 
-#include <cryptopp/filters.h>
-#include <cryptopp/hex.h>
-#include <cryptopp/osrng.h>
-#include <cryptopp/sha.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 
-#include <mutex>
+#include <cstdlib>
+#include <vector>
+
+#include "resources/MD5.h"
 
 namespace devserver {
 
-namespace {
-
-std::string hex(const CryptoPP::byte* data, size_t size) {
-    std::string out;
-    CryptoPP::HexEncoder encoder(new CryptoPP::StringSink(out), false);
-    encoder.Put(data, size);
-    encoder.MessageEnd();
-    return out;
-}
-
-}  // namespace
-
 std::string Tokens::random(size_t bytes) {
-    static std::mutex mutex;  // the pool is not safe to share between threads
-    static CryptoPP::AutoSeededRandomPool pool;
-    std::string raw(bytes, '\0');
-    std::lock_guard<std::mutex> lock(mutex);
-    pool.GenerateBlock(reinterpret_cast<CryptoPP::byte*>(raw.data()), raw.size());
-    return hex(reinterpret_cast<const CryptoPP::byte*>(raw.data()), raw.size());
+    std::vector<unsigned char> raw(bytes);
+    // libcrypto's generator is safe to share between threads; a token must never come from a weaker source
+    if (!raw.empty() && RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) std::abort();
+    return MD5::toHex(raw.data(), raw.size());
 }
 
 std::string Tokens::hash(const std::string& token) {
-    CryptoPP::SHA256 sha;
-    CryptoPP::byte digest[CryptoPP::SHA256::DIGESTSIZE];
-    sha.CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(token.data()), token.size());
-    return hex(digest, sizeof digest);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(token.data(), token.size(), digest, &length, EVP_sha256(), nullptr) != 1) std::abort();
+    return MD5::toHex(digest, length);
 }
 
 bool Tokens::sameHash(const std::string& a, const std::string& b) {

@@ -18,9 +18,11 @@ void onSignal(int) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: tova-devserver [--port N] [--bind ADDRESS] [--content DIR] [--data DIR]\n"
+                 "usage: tova-devserver [--port N] [--bind ADDRESS] [--content DIR] [--data DIR] [--public-url URL]\n"
                  "  defaults: --port 8080 --bind 127.0.0.1 --content game/server --data out/devserver\n"
-                 "  --port 0 lets the system choose; the chosen port is printed\n");
+                 "  --port 0 lets the system choose; the chosen port is printed\n"
+                 "  --public-url: the address clients reach this server under, for the links it hands out\n"
+                 "    (default: the address each request was sent to)\n");
     return 2;
 }
 
@@ -49,6 +51,10 @@ int main(int argc, char** argv) {
             options.content = value;
         } else if (flag == "--data") {
             options.data = value;
+        } else if (flag == "--public-url") {
+            options.publicUrl = value;
+            if (options.publicUrl.rfind("http://", 0) != 0 && options.publicUrl.rfind("https://", 0) != 0)
+                return usage();
         } else {
             return usage();
         }

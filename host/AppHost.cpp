@@ -8,6 +8,9 @@
 #include "host/LaunchStubs.h"
 #include "host/OverlayFileUtils.h"
 #include "host/ScriptHost.h"
+#include "host/Statistics.h"
+#include "resources/ResourceMgr.h"
+#include "store/DatabaseDao.h"
 #include "util/InternationalUtil.h"
 #include "util/TypeUtil.h"
 
@@ -26,29 +29,29 @@ bool AppHost::applicationDidFinishLaunching() {
 
     OverlayFileUtils::shared().setPreloadResourceDirectory(GamePlatform::getDataPath());
     InternationalUtil::setLanguageSource(&GamePlatform::getSystemLanguage);
-    launch_stub::ResourceMgr_init();
-    launch_stub::DatabaseDao_initdb();
+    ResourceMgr::init();
+    DatabaseDao::initdb();
     TypeUtil::init();
     GamePlatform::lockScreen(true);
     director->setAnimationInterval(0.016666666666666666);
     launch_stub::KeyPadDelegate_install();
 
     engine::LuaEngine* lua = ScriptHost::createEngine();
-    launch_stub::ResourceMgr_copyResource();
+    ResourceMgr::copyResource();
     ScriptHost::runEntryScript(*lua);
-    launch_stub::Statistics_initStatistics();
+    Statistics::initStatistics();
     return true;
 }
 
 void AppHost::applicationDidEnterBackground() {
     engine::Director::shared()->stopAnimation();
-    launch_stub::ResourceMgr_pauseBackgroundMusic();
+    ResourceMgr::pauseBackgroundMusic();
 }
 
 void AppHost::applicationWillEnterForeground() {
     engine::Director* director = engine::Director::shared();
     director->startAnimation();
-    launch_stub::ResourceMgr_resumeBackgroundMusic();
+    ResourceMgr::resumeBackgroundMusic();
 
     // The indicator may have missed messages while the app was away, so it is rebuilt.
     engine::Scene* scene = director->getRunningScene();

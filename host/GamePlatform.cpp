@@ -1,10 +1,25 @@
 #include "host/GamePlatform.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "host/JavaBridge.h"
+#include "host/OverlayFileUtils.h"
+#include "util/StringUtil.h"
+
 namespace {
+constexpr char kVersion[] = "1.22";
+constexpr char kAppChannel[] = "Official_and";
+constexpr char kAppPlatform[] = "android";
+
+std::string printed(const char* name, const std::string& value) {
+    std::printf("%s:%s\n", name, value.c_str());
+    std::fflush(stdout);
+    return value;
+}
+
 #ifndef __ANDROID__
 std::string withTrailingSlash(std::string directory) {
     if (!directory.empty() && directory.back() != '/') directory += '/';
@@ -34,8 +49,67 @@ std::string GamePlatform::getDataPath() {
 #endif
 }
 
+std::string GamePlatform::getMacAddress() {
+    return JavaBridge::getMacAdd();
+}
+
+std::string GamePlatform::getDeviceId() {
+    return StringUtil::toupper(StringUtil::format("%s%s", kPlatformTag, getMacAddress().c_str()));
+}
+
+std::string GamePlatform::getDeviceIdenti() {
+    return getMacAddress();
+}
+
+std::string GamePlatform::getVersionName() {
+    return printed("getVersionName", kVersion);
+}
+
+std::string GamePlatform::getVersionCode() {
+    return printed("getVersionCode", kVersion);
+}
+
+std::string GamePlatform::getAppChannel() {
+    return printed("getAppChannel", kAppChannel);
+}
+
+std::string GamePlatform::getAppPlatform() {
+    return printed("getAppPlatform", kAppPlatform);
+}
+
+std::string GamePlatform::getPackageName() {
+    return printed("getPackageName", JavaBridge::getPackageName());
+}
+
 std::string GamePlatform::getSystemLanguage() {
     return "zh-Hans";
 }
 
+bool GamePlatform::isResourceFileExist(const std::string& name) {
+    return isResourceFileExist(name.c_str());
+}
+
+// The overlay's check for a plain character string is the data-directory one; the launch points the overlay at
+// the data directory before anything can ask.
+bool GamePlatform::isResourceFileExist(const char* name) {
+    return OverlayFileUtils::shared().isFileExist(name);
+}
+
+std::string GamePlatform::getSecurableStorage(const std::string& key) {
+    return "";
+}
+
+bool GamePlatform::setSecurableStorage(const std::string& key, const std::string& value) {
+    return true;
+}
+
+bool GamePlatform::openURL(const std::string& url, bool flag) {
+    return true;
+}
+
 void GamePlatform::lockScreen(bool on) {}
+void GamePlatform::loadUrl(const std::string& url) {}
+void GamePlatform::appStore(const std::string& product) {}
+void GamePlatform::addLocalNotification(int time, const std::string& key, const std::string& text) {}
+void GamePlatform::removeLocalNotification(const std::string& key) {}
+void GamePlatform::removeAllLocalNotification() {}

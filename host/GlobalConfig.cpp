@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ResourceRoot.h"
 #include "ServerHost.h"
 
 namespace {

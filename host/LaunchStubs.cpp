@@ -1,12 +1,6 @@
 #include "host/LaunchStubs.h"
 
 namespace launch_stub {
-void ResourceMgr_init() {}
-void DatabaseDao_initdb() {}
 void KeyPadDelegate_install() {}
-void ResourceMgr_copyResource() {}
-void Statistics_initStatistics() {}
-void ResourceMgr_pauseBackgroundMusic() {}
-void ResourceMgr_resumeBackgroundMusic() {}
 void MessageLayer_create(engine::Node* parent) {}
 }  // namespace launch_stub

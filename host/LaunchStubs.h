@@ -7,12 +7,6 @@ class Node;
 // Launch and lifecycle steps whose classes have not been written yet. Each does nothing and is named for the call
 // that replaces it once its class exists.
 namespace launch_stub {
-void ResourceMgr_init();
-void DatabaseDao_initdb();
 void KeyPadDelegate_install();
-void ResourceMgr_copyResource();
-void Statistics_initStatistics();
-void ResourceMgr_pauseBackgroundMusic();
-void ResourceMgr_resumeBackgroundMusic();
 void MessageLayer_create(engine::Node* parent);
 }  // namespace launch_stub

@@ -18,6 +18,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/gles2/Gles2Renderer.h"
 #include "engine/script/LuaEngine.h"
+#include "host/JavaSide.h"
+#include "host/desktop/DevServerJavaSide.h"
 #include "player/FrameWatchdog.h"
 #include "player/NativeEntry.h"
 
@@ -127,6 +129,10 @@ int Player::run() {
     m_input->setContextLossHandler([this] { loseContext(); });
     m_shotTaken.assign(m_settings.screenshots.size(), false);
 
+    // The phone's Java side: social login and payment through the devserver at the resource root.
+    DevServerJavaSide javaSide;
+    JavaSide::install(&javaSide);
+
     // An endless loop in a script would freeze the player without a word: it is stopped with an error instead.
     engine::LuaEngine::setInterruptible(true);
     m_watchdog = std::make_unique<FrameWatchdog>(
@@ -141,6 +147,7 @@ int Player::run() {
     }
     loop();
     tova_host_shutdown();
+    JavaSide::install(nullptr);
     engine::Director::shared()->setRenderer(nullptr);
     return 0;
 }

@@ -1,9 +1,112 @@
 #include "resources/ResourceMgr.h"
 
+#include <json/json.h>
+
+#include <fstream>
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "host/CryptUtil.h"
 #include "host/GamePlatform.h"
+#include "host/OverlayFileUtils.h"
+#include "resources/FileUtil.h"
+#include "resources/HXmlParse.h"
+
+std::map<std::string, std::string> ResourceMgr::text_lookup_;
+
+namespace {
+constexpr char kStoreVersion[] = "1.2";
+constexpr char kUnrecordedVersion[] = "1.0";
+constexpr char kVersionFileName[] = "db_version.config";
+
+std::string versionFilePath() {
+    return GamePlatform::getDataPath() + kVersionFileName;
+}
+
+// The pairs of a key/value XML file; empty, with one log line, when it cannot be read or parsed.
+std::map<std::string, std::string> readKeyValueFile(const char* name) {
+    HXmlParse* parser = HXmlParse::parserWithFile(engine::FileUtils::shared().fullPathForFilename(name));
+    if (!parser) {
+        engine::log("cannot read %s: missing or not well-formed", name);
+        return {};
+    }
+    return parser->entries();
+}
+}  // namespace
+
+void ResourceMgr::init() {
+    text_lookup_ = readKeyValueFile("prompt_zhs.xml");
+}
+
+const char* ResourceMgr::getText(const std::string& key) {
+    auto found = text_lookup_.find(key);
+    return found == text_lookup_.end() ? "" : found->second.c_str();
+}
+
+std::string ResourceMgr::getString(const std::string& key) {
+    return getText(key);
+}
+
+void ResourceMgr::getMD5s(std::map<std::string, std::string>& digests) {
+    digests = readKeyValueFile("md5.xml");
+}
+
+std::string ResourceMgr::readFile(const std::string& name) {
+    engine::FileUtils& files = engine::FileUtils::shared();
+    return files.getFileData(files.fullPathForFilename(name), "rb").value_or(std::string());
+}
 
 std::string ResourceMgr::readCryptFile(const std::string& name) {
     return CryptUtil::aesCBCDecryptFile(nullptr, CryptUtil::kKeySize, GamePlatform::getDataPath() + name)
         .value_or(std::string());
+}
+
+void ResourceMgr::copyResource() {
+    std::vector<std::string> names;
+    for (int level = 1; level <= 400; ++level) names.push_back("lvl" + std::to_string(level));
+    names.push_back("effects");
+    names.push_back("sprites");
+    const OverlayFileUtils& files = OverlayFileUtils::shared();
+    for (const std::string& name : names) {
+        // copyData reads nothing and writes nothing for a name that is not packaged
+        if (!files.isFileExist(name.c_str())) files.copyData(name);
+    }
+}
+
+std::string ResourceMgr::getdbVersion() {
+    return kStoreVersion;
+}
+
+std::string ResourceMgr::getdbVersionOld() {
+    const std::string path = versionFilePath();
+    if (!FileUtil::exist(path)) return kUnrecordedVersion;
+    const std::string text = readFile(path);
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, nullptr)) {
+        engine::log("DBFile not parse.");
+        return kUnrecordedVersion;
+    }
+    // The file is only ever written with a string; any other "version" counts as an invalid file.
+    if (!root.isObject() || !root["version"].isString()) {
+        engine::log("DBFile not validate.");
+        return kUnrecordedVersion;
+    }
+    return root["version"].asString();
+}
+
+void ResourceMgr::updatedbVersion(const std::string& version) {
+    const std::string path = versionFilePath();
+    FileUtil::remove(path);
+    Json::Value root(Json::objectValue);
+    root["version"] = version;
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    // the writer's own line end, then one more
+    out << Json::writeString(builder, root) << "\n\n";
 }

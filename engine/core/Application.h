@@ -22,11 +22,11 @@ public:
     int run();
     bool isLaunched() const { return m_launched; }
 
-    // The one pause path of every platform (the desktop window's minimise, the phone's pause): calls the
-    // background hook and posts "event_come_to_background". Nothing happens before the launch or while the app is
-    // already in the background.
+    // The platform's one pause and resume path (a phone's activity, a minimised window). Pausing a launched app
+    // runs the entered-background hook and then posts "event_come_to_background"; resuming runs the
+    // will-enter-foreground hook. A second pause without a resume between, or a resume without a pause, does
+    // nothing.
     void enterBackground();
-    // The way back: calls the foreground hook, once per enterBackground().
     void enterForeground();
     bool isInBackground() const { return m_inBackground; }
     // Posts "event_come_to_background" unless it was posted since the last frame: a pause and the re-created GL

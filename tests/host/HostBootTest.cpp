@@ -1,5 +1,7 @@
 #include <lua.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -201,3 +203,22 @@ TEST_F(HostBoot, APauseIsPostedOnceEvenWhenTheContextIsRecreated) {
 }
 
 }  // namespace
+
+TEST_F(HostBoot, FirstLaunchCopiesTheLevelAndEffectFilesOnly) {
+    write(assetsDir + "lvl1", "level one");
+    write(assetsDir + "effects", "effects");
+    write(assetsDir + "prompt_zhs.xml", R"(<r><string name="btn_sure">ok</string></r>)");
+    tova_renderer_native_init(640, 960);
+    tova_host_shutdown();
+    std::vector<std::string> copied;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+        if (entry.is_regular_file()) copied.push_back(entry.path().filename().string());
+    std::sort(copied.begin(), copied.end());
+    // the store and its version file may sit there too once the store is open; nothing else is copied
+    std::erase_if(copied, [](const std::string& name) { return name.find("db") != std::string::npos; });
+    EXPECT_EQ(copied, (std::vector<std::string>{"effects", "lvl1"}));
+
+    write(dataDir + "lvl1", "played");
+    tova_renderer_native_init(640, 960);
+    EXPECT_EQ(read(dataDir + "lvl1"), "played");  // a second launch copies nothing over it
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -43,8 +44,9 @@ std::pair<int, int> pngSize(const fs::path& path) {
 class PlayerRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               (std::string("tova-player-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // per process: other runs of this suite may be going on at the same time
+        root = fs::temp_directory_path() / ("tova-player-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "assets");
         std::ofstream(root / "assets" / "Home.lua") << "-- nothing to do\n";

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +8,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/io/HttpService.h"
+#include "tests/support/RefusingPort.h"
 
 using namespace engine;
 using namespace std::chrono_literals;
@@ -105,22 +103,6 @@ bool pumpUntil(HttpService& service, Condition done) {
     }
     return false;
 }
-
-// A port that refuses connections: bound, so nobody else takes it, but not listening.
-struct RefusingPort {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int port = 0;
-    RefusingPort() {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { ::close(fd); }
-};
 
 class HttpServiceTest : public ::testing::Test {
 protected:

@@ -1,0 +1,106 @@
+#include "protocol/HttpClient.h"
+
+#include <json/reader.h>
+
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "engine/io/HttpService.h"
+#include "host/GlobalConfig.h"
+#include "protocol/ResponseFactory.h"
+#include "util/TypeUtil.h"
+
+namespace {
+constexpr int kConnectTimeoutSeconds = 15;
+constexpr char kTag[] = "POST test2";
+
+// A body that is not JSON reads as null.
+Json::Value parseBody(const std::string& body) {
+    thread_local std::unique_ptr<Json::CharReader> reader = [] {
+        Json::CharReaderBuilder builder;
+        builder["collectComments"] = false;
+        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+    }();
+    Json::Value root;
+    if (!reader->parse(body.data(), body.data() + body.size(), &root, nullptr)) return Json::Value();
+    return root;
+}
+}  // namespace
+
+HttpClient* HttpClient::create(const std::string& name) {
+    return engine::createAutoreleased<HttpClient>(name);
+}
+
+bool HttpClient::init(const std::string& name) {
+    m_name = name;
+    return !name.empty();
+}
+
+HttpClient::~HttpClient() {
+    // The engine let go of the exchange without an answer (it was shut down): the caller still hears of it.
+    if (m_state == State::Sent) deliver(nullptr);
+}
+
+void HttpClient::setCallBackFun(engine::Object* target, engine::SEL_CallFuncO callback) {
+    if (m_state != State::Ready) return;  // the exchange already holds its target
+    m_target = target;
+    m_callback = callback;
+}
+
+void HttpClient::send(const Request& request) {
+    if (m_state != State::Ready) {
+        engine::log("HttpClient %s: a client carries one exchange; this send is ignored", m_name.c_str());
+        return;
+    }
+    engine::HttpRequest* http = engine::HttpRequest::create();
+    http->setUrl(GlobalConfig::getServerHost() + m_name + ".action");
+    http->setRequestType(engine::HttpRequest::Type::Post);
+    http->setHeaders({"Content-Type: application/json; charset=utf-8"});
+    std::string body = request.Serialize();
+    http->setRequestData(body.data(), body.size());
+    http->setTag(kTag);
+    http->setResponseCallback(this, &HttpClient::onHttpRequestCompleted);  // the request retains this client
+
+    if (m_target) m_target->retain();
+    m_state = State::Sent;
+    engine::HttpService& service = engine::HttpService::shared();
+    service.setTimeoutForConnect(kConnectTimeoutSeconds);
+    service.send(http);
+}
+
+void HttpClient::onHttpRequestCompleted(engine::HttpService*, engine::HttpResponse* response) {
+    if (!response) {
+        deliver(nullptr);
+        return;
+    }
+    const std::string& tag = response->getHttpRequest()->getTag();
+    if (!tag.empty()) engine::log("%s completed", tag.c_str());
+    long code = response->getResponseCode();
+    if (code == -1) engine::log("network error");
+    engine::log("response code: %ld", code);
+    if (!response->isSucceed()) {
+        engine::log("response failed");
+        engine::log("error buffer: %s", response->getErrorBuffer().c_str());
+        deliver(nullptr);
+        return;
+    }
+
+    Json::Value root = parseBody(response->getResponseData());
+    const std::string key = m_name + "Response";
+    const Json::Value* member = root.isObject() ? root.find(key.data(), key.data() + key.size()) : nullptr;
+    ResponseObject made = ResponseFactory::create(TypeUtil::getType(key));
+    if (!made) {
+        engine::log("HttpClient %s: no response class is known for %s", m_name.c_str(), key.c_str());
+        deliver(nullptr);
+        return;
+    }
+    made.mapping->DoDeSerialize(member ? *member : Json::Value());
+    deliver(made.object);
+}
+
+void HttpClient::deliver(engine::Object* response) {
+    m_state = State::Done;
+    engine::Object* target = std::exchange(m_target, nullptr);
+    if (target && m_callback) (target->*m_callback)(response);
+    if (target) target->release();
+}

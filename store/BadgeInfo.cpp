@@ -1,0 +1,7 @@
+#include "store/BadgeInfo.h"
+
+BadgeInfo* BadgeInfo::create() {
+    auto* record = new BadgeInfo();
+    record->autorelease();
+    return record;
+}

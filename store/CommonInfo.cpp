@@ -1,0 +1,7 @@
+#include "store/CommonInfo.h"
+
+CommonInfo* CommonInfo::create() {
+    auto* record = new CommonInfo();
+    record->autorelease();
+    return record;
+}

@@ -1,0 +1,7 @@
+#include "store/PropInfo.h"
+
+PropInfo* PropInfo::create() {
+    auto* record = new PropInfo();
+    record->autorelease();
+    return record;
+}

@@ -1,0 +1,7 @@
+#include "store/UserInfo.h"
+
+UserInfo* UserInfo::create() {
+    auto* record = new UserInfo();
+    record->autorelease();
+    return record;
+}

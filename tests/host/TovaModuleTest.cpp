@@ -1,0 +1,172 @@
+#include <lua.hpp>
+
+#include "TempFolders.h"
+#include "engine/io/FileUtils.h"
+#include "host/CryptUtil.h"
+#include "host/OverlayFileUtils.h"
+#include "store/DatabaseDao.h"
+#include "host/binding/TovaModule.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/script/LuaEngine.h"
+
+namespace {
+struct Call {
+    const char* chunk;
+    const char* result;  // what call() gives (its start), or "error: " and a text the message holds
+};
+
+// A Lua state with the engine binding and the module `tova`, over a data directory and a packaged assets folder,
+// with a running scene on the test clock.
+class TovaModule : public TempFolders {
+protected:
+    void SetUp() override {
+        TempFolders::SetUp();
+        auto plain = std::make_unique<engine::FileUtils>();
+        plain->setAssetsRoot(assetsDir);
+        engine::FileUtils::setShared(std::move(plain));
+        OverlayFileUtils::shared().setPreloadResourceDirectory(dataDir);
+        engine::GLView::shared()->setFrameSize(640, 960);
+        engine::GLView::shared()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
+        lua = engine::LuaEngine::defaultEngine();
+        engine::ScriptEngineManager::setCurrent(lua);
+        tolua_tova_open(lua->getLuaState());
+    }
+    void TearDown() override {
+        engine::Director::shared()->purge();
+        engine::LuaEngine::destroyDefault();
+        engine::FileUtils::setShared(nullptr);
+        TempFolders::TearDown();
+    }
+
+    // "ok: <results>" or "error: <message>" of a Lua chunk run under pcall.
+    std::string call(const std::string& chunk) {
+        lua_State* L = lua->getLuaState();
+        std::string wrapped = "local ok, a, b = pcall(function() " + chunk +
+                              " end) if ok then return 'ok: ' .. tostring(a) .. (b ~= nil and ', ' .. tostring(b) "
+                              "or '') else return 'error: ' .. tostring(a) end";
+        if (luaL_dostring(L, wrapped.c_str()) != 0) return std::string("chunk: ") + lua_tostring(L, -1);
+        std::string result = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return result;
+    }
+
+    // Each chunk gives its result, or an error whose message holds the expected text (a statement's error also
+    // carries the chunk's position).
+    template <size_t N>
+    void expectCalls(const Call (&calls)[N]) {
+        for (const Call& c : calls) {
+            std::string result = call(c.chunk);
+            std::string expected = c.result;
+            if (expected.rfind("error: ", 0) == 0)
+                EXPECT_NE(result.find(expected.substr(7)), std::string::npos) << c.chunk << " gave " << result;
+            else
+                EXPECT_EQ(result.substr(0, expected.size()), expected) << c.chunk << " gave " << result;
+        }
+    }
+
+    engine::LuaEngine* lua = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TovaModule, StaticFunctionsTakeTheClassTableFirstAndCheckTheirArguments) {
+    write(assetsDir + "lvl9", std::string("lv\0l", 4));
+    write(dataDir + "seen", "1");
+    Call calls[] = {
+        {"return LayoutUtil:widthOfScreen(0.5)", "ok: 320"},
+        {"local p = LayoutUtil:pointOfScreen(0.25, 1) return p.x, p.y", "ok: 160, 960"},
+        {"local n = Node:create() n:setContentSize(Size(10, 20)) return LayoutUtil:heightOfNode(n, 0.5)", "ok: 10"},
+        {"return ResourceMgr:getText('unknown')", "ok: "},
+        {"return ResourceMgr:getDefaultTextFont(), ResourceMgr:getSystemTextFont()", "ok: Vivian, Thonburi-Bold"},
+        {"return #ResourceMgr:readFile('lvl9')", "ok: 2"},  // a result string ends at its first NUL
+        {"return FileUtil:exist('seen'), FileUtil:exist('lvl9')", "ok: true, false"},
+        {"return GamePlatform:getAppPlatform()", "ok: android"},
+        {"return InternationalUtil:getSystemLanguage()", "ok: zh-Hans"},
+        {"return LayoutUtil.widthOfScreen(0.5)", "error: error in function 'widthOfScreen'."},
+        {"return LayoutUtil:widthOfScreen('x')", "error: error in function 'widthOfScreen'."},
+        {"return LayoutUtil:widthOfScreen(0.5, 1)", "error: error in function 'widthOfScreen'."},
+        {"return LayoutUtil:pointOfNode(nil, 1, 1).x", "ok: 0"},  // nil is a null node, measured as empty
+        {"return LayoutUtil:pointOfScreen(nil, 1)", "error: error in function 'pointOfScreen'."},
+        {"return FileUtil:exist()", "error: error in function 'exist'."},
+    };
+    expectCalls(calls);
+}
+
+TEST_F(TovaModule, StoreFunctionsPassRecordsByCopy) {
+    DatabaseDao::initdb();
+    LevelInfo level;
+    level.setLid(4);
+    level.setInitKills("k");
+    DatabaseDao::setLevelInfo(level);
+    CommonInfo common;
+    common.setMkey("motd");
+    common.setMvalue("hello");
+    DatabaseDao::setCommonInfo(common);
+    ProductInfo product;
+    product.setPid(9);
+    product.setType(2);
+    product.setPrice(6.5);
+    DatabaseDao::setProductInfo(product);
+    PropInfo prop;
+    prop.setPropId(3);
+    prop.setName("hammer");
+    DatabaseDao::setPropInfo(prop);
+    ScoreConfigInfo score;
+    score.setScid(1);
+    score.setQueen(1.5f);
+    DatabaseDao::setScoreConfigInfo(score);
+    Call calls[] = {
+        {"local u = UserInfo:create() return u:getId(), u:getNickname()", "ok: 0, "},
+        {"local u = UserInfo:create() return u:getMoney(), u:getUpdateTime()", "ok: 0, 0"},
+        {"local u = UserInfo:create() u:setId(5) u:setNickname('ann') u:setLife(3) u:setCoin(40) "
+         "DatabaseDao:setUserInfo(u) u:setCoin(99) local s = DatabaseDao:getUserInfo(5) "
+         "return s:getCoin(), s:getNickname()",
+         "ok: 40, ann"},  // the store kept its own copy
+        {"return DatabaseDao:getUserInfo(6)", "ok: nil"},
+        {"local t = TimeInfo:create() t:setRid(5) t:setUpdateTime(1700000000123) DatabaseDao:setTimeInfo(t) "
+         "return DatabaseDao:getTimeInfo(5):getUpdateTime()",
+         "ok: 1700000000123"},
+        {"local l = LevelStoreInfo:create() l:setLid(2) l:setScore(900) l:setStars(3) DatabaseDao:setLevelStoreInfo(l) "
+         "return DatabaseDao:getLevelStoreInfo(2):getStars(), DatabaseDao:getLevelStoreInfos():count()",
+         "ok: 3, 1"},
+        {"local p = PropStoreInfo:create() p:setGoodId(7) p:setCountNum(2) DatabaseDao:setPropStoreInfo(p) "
+         "return DatabaseDao:getPropStoreInfo(7):getCountNum(), DatabaseDao:getPropStoreInfos():count()",
+         "ok: 2, 1"},
+        {"local b = BadgeStoreInfo:create() b:setBid('b1') b:setCount(2) DatabaseDao:setBadgeStoreInfo(b) "
+         "return DatabaseDao:getBadgeStoreInfos():count()",
+         "ok: 1"},
+        {"return DatabaseDao:getLevelInfo(4):getInitKills()", "ok: k"},
+        {"return DatabaseDao:getCommonInfo('motd'):getMvalue()", "ok: hello"},
+        {"return DatabaseDao:getProductInfos(2):count(), DatabaseDao:getProductInfos(3):count()", "ok: 1, 0"},
+        {"return DatabaseDao:getPropInfo(3):getName(), DatabaseDao:getPropInfos():count()", "ok: hammer, 1"},
+        {"return DatabaseDao:getPropInfo(1)", "ok: nil"},
+        {"return DatabaseDao:getScoreConfigInfo(1):getQueen()", "ok: 1.5"},
+        {"return DatabaseDao:getBadgeInfos():count()", "ok: 0"},
+        {"return DatabaseDao:getUserId()", "ok: 0"},
+        {"local u = UserInfo:create() u:setStatus(2147483648 + 5) return u:getStatus()", "ok: -2147483643"},
+        {"local u = UserInfo:create() u:setLife(-2.9) return u:getLife()", "ok: -2"},
+        {"DatabaseDao:setUserInfo(nil)", "error: error in function 'setUserInfo'."},
+        {"DatabaseDao:getUserInfo('x')", "error: error in function 'getUserInfo'."},
+        {"UserInfo:create():setNickname(3, 4)", "error: error in function 'setNickname'."},
+        {"UserInfo.getLife(nil)", "error: invalid 'self' in function 'getLife'"},
+    };
+    expectCalls(calls);
+}
+
+TEST_F(TovaModule, AnalyticsTakeADotAndAudioAndDataFilesReachTheManager) {
+    DatabaseDao::initdb();
+    write(dataDir + "secret", *CryptUtil::encryptData(std::string("ab\0cd", 5)));
+    Call calls[] = {
+        {"Statistics.startLevel(3) Statistics.setUserId(12) Statistics.useStatistics('p', 1, 2.5) return 1", "ok: 1"},
+        {"Statistics:umengFeedback() return 1", "ok: 1"},
+        {"Statistics:startLevel(3)", "error: error in function 'startLevel'."},
+        {"return ResourceMgr:musicIsPlaying()", "ok: false"},  // no settings row yet
+        {"ResourceMgr:playMusic() return ResourceMgr:musicIsPlaying(), ResourceMgr:soundIsPlaying()", "ok: true, true"},
+        {"ResourceMgr:stopSound() return ResourceMgr:soundIsPlaying()", "ok: false"},
+        {"return ResourceMgr:readCryptFile('secret')", "ok: ab"},  // a result string ends at its first NUL
+        {"return ResourceMgr:readCryptFile('missing')", "ok: "},
+        {"SDKInterface:login(nil)", "error: error in function 'login'."},
+    };
+    expectCalls(calls);
+}

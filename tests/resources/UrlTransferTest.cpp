@@ -1,0 +1,219 @@
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "DataFolder.h"
+#include "resources/UrlTransfer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using OSLib::UrlTransfer;
+
+const std::size_t kFileSize = 300 * 1024;
+
+std::string fileBody() {
+    std::string body(kFileSize, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 31 % 253);
+    return body;
+}
+
+// A server on a free port of 127.0.0.1 with one route per way a transfer can end.
+struct TestServer {
+    TestServer() {
+        server.Get("/file", [](const httplib::Request&, httplib::Response& res) {
+            // sent in pieces with pauses, so the client sees the transfer part way through
+            res.set_content_provider(kFileSize, "application/octet-stream",
+                                     [body = fileBody()](size_t offset, size_t, httplib::DataSink& sink) {
+                                         const size_t piece = std::min<size_t>(32 * 1024, kFileSize - offset);
+                                         std::this_thread::sleep_for(2ms);
+                                         return sink.write(body.data() + offset, piece);
+                                     });
+        });
+        server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("<html>not found</html>", "text/html");
+        });
+        server.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("<html>server error</html>", "text/html");
+        });
+        server.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+            // promises the whole file, sends half of it, then drops the connection
+            res.set_content_provider(kFileSize, "application/octet-stream",
+                                     [body = fileBody()](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset >= kFileSize / 2) return false;
+                                         return sink.write(body.data() + offset, kFileSize / 2);
+                                     });
+        });
+        server.Get("/nul", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string("a\0b\0\0c", 6), "application/octet-stream");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~TestServer() {
+        server.stop();
+        thread.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+};
+
+struct Recorder : engine::Object {
+    void onProgress(int now, int total) { progress.emplace_back(now, total); }
+    void onEnd(int code) { ends.push_back(code); }
+    void onError(int code) { errors.push_back(code); }
+
+    std::vector<std::pair<int, int>> progress;
+    std::vector<int> ends;
+    std::vector<int> errors;
+};
+
+class UrlTransferTest : public DataFolder {
+protected:
+    void SetUp() override {
+        DataFolder::SetUp();
+        ASSERT_EQ(transfer.init(), 0);
+    }
+
+    int download(const std::string& route, const std::string& path, Recorder* target) {
+        return transfer.downloadFile(server.url(route), path, target,
+                                     static_cast<UrlTransfer::ProgressHandler>(&Recorder::onProgress),
+                                     static_cast<UrlTransfer::ResultHandler>(&Recorder::onEnd),
+                                     static_cast<UrlTransfer::ResultHandler>(&Recorder::onError));
+    }
+    // Nothing but the destination is left in the folder.
+    std::vector<std::string> folderNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir)) names.push_back(entry.path().filename());
+        return names;
+    }
+
+    TestServer server;
+    UrlTransfer transfer;
+    Recorder recorder;
+};
+
+TEST_F(UrlTransferTest, DownloadsAFileWithProgressNowBeforeTotal) {
+    const std::string dest = put("map.config", "old");
+    put("map.config.part", "left by a killed download");
+
+    EXPECT_EQ(download("/file", dest, &recorder), 0);
+
+    EXPECT_EQ(read(dest), fileBody());
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"map.config"});
+    EXPECT_EQ(recorder.ends, std::vector<int>{0});
+    EXPECT_TRUE(recorder.errors.empty());
+    ASSERT_FALSE(recorder.progress.empty());
+    bool partWay = false;
+    for (const auto& [now, total] : recorder.progress) {
+        if (total != 0) {
+            EXPECT_LE(now, total);
+        }
+        partWay = partWay || (now > 0 && total == static_cast<int>(kFileSize) && now < total);
+    }
+    EXPECT_TRUE(partWay) << "no progress report part way through";
+    EXPECT_EQ(recorder.progress.back(), std::make_pair(int(kFileSize), int(kFileSize)));
+}
+
+TEST_F(UrlTransferTest, FailedTransfersKeepTheOldFileAndReportTheError) {
+    const std::pair<const char*, int> cases[] = {
+        {"/missing", CURLE_HTTP_RETURNED_ERROR},
+        {"/broken", CURLE_HTTP_RETURNED_ERROR},
+        {"/cut", CURLE_PARTIAL_FILE},
+    };
+    for (const auto& [route, code] : cases) {
+        Recorder target;
+        const std::string dest = put("md5.xml", "old");
+        EXPECT_EQ(download(route, dest, &target), -1) << route;
+        EXPECT_EQ(read(dest), "old") << route;
+        EXPECT_EQ(folderNames(), std::vector<std::string>{"md5.xml"}) << route;
+        EXPECT_EQ(target.errors, std::vector<int>{code}) << route;
+        EXPECT_TRUE(target.ends.empty()) << route;
+
+        // without an earlier file, a failure leaves none
+        std::filesystem::remove(dest);
+        EXPECT_EQ(download(route, dest, nullptr), -1) << route;
+        EXPECT_TRUE(folderNames().empty()) << route;
+    }
+}
+
+TEST_F(UrlTransferTest, ADownloadOfTheSameFileInProgressIsLeftAlone) {
+    // another download of map.config is still writing its part file and holds its lock
+    const std::string other = put("map.config.part", "someone else's bytes");
+    const int fd = ::open(other.c_str(), O_RDWR);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    EXPECT_EQ(download("/file", path("map.config"), &recorder), 0);
+    EXPECT_EQ(read(path("map.config")), fileBody());
+    EXPECT_EQ(read(other), "someone else's bytes");
+    ::close(fd);
+    std::vector<std::string> names = folderNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"map.config", "map.config.part"}));
+}
+
+TEST_F(UrlTransferTest, WithoutATargetNoCallbacksAreMade) {
+    EXPECT_EQ(download("/file", path("quiet.bin"), nullptr), 0);
+    EXPECT_EQ(read(path("quiet.bin")), fileBody());
+    EXPECT_TRUE(recorder.progress.empty() && recorder.ends.empty() && recorder.errors.empty());
+}
+
+TEST_F(UrlTransferTest, AnUnwritableDestinationFails) {
+    EXPECT_EQ(download("/file", path("no/such/folder/file.bin"), &recorder), -1);
+    EXPECT_EQ(recorder.errors, std::vector<int>{CURLE_WRITE_ERROR});
+    EXPECT_TRUE(recorder.ends.empty());
+}
+
+TEST_F(UrlTransferTest, DoGetReturnsBinaryBodiesAndEmptyOnErrors) {
+    EXPECT_EQ(transfer.doGet(server.url("/nul"), 10), std::string("a\0b\0\0c", 6));
+    EXPECT_EQ(UrlTransfer().doGet(server.url("/nul"), 10), std::string("a\0b\0\0c", 6));  // needs no init
+    EXPECT_EQ(transfer.doGet(server.url("/missing"), 10), "");
+    EXPECT_EQ(transfer.doGet(server.url("/broken"), 10), "");
+    EXPECT_EQ(transfer.doGet(server.url("/cut"), 10), "");
+}
+
+TEST_F(UrlTransferTest, DoGetGivesUpOnUnreachableHostsWithinTheTimeout) {
+    // one port that refuses, one that accepts the connection and never answers
+    const int closed = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    std::vector<int> ports;
+    for (int fd : {closed, silent}) {
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        ports.push_back(ntohs(address.sin_port));
+        address.sin_port = 0;
+    }
+    ASSERT_EQ(::listen(silent, 4), 0);  // the closed one is bound but not listening
+
+    for (int port : ports) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(transfer.doGet("http://127.0.0.1:" + std::to_string(port) + "/list", 1), "") << port;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << port;
+    }
+    ::close(closed);
+    ::close(silent);
+}
+
+}  // namespace
