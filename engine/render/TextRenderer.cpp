@@ -225,7 +225,8 @@ bool TextRenderer::render(const std::string& text, const std::string& fontName, 
     int size = std::max(1, static_cast<int>(std::lround(fontSize)));
     TTF_Font* font = openFont(fontName, size);
     if (!font) return false;
-    int maxWidth = static_cast<int>(dimensions.width);
+    // No text becomes a texture larger than a phone holds: a line wider than that wraps, taller text is cut.
+    int maxWidth = std::min(static_cast<int>(dimensions.width), kMaxTextureSize);
     std::vector<std::string> lines;
     size_t start = 0;
     while (start <= text.size()) {
@@ -234,6 +235,8 @@ bool TextRenderer::render(const std::string& text, const std::string& fontName, 
         if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
         if (maxWidth > 0)
             wrapParagraph(font, paragraph, maxWidth, lines);
+        else if (textWidth(font, paragraph) > kMaxTextureSize)
+            wrapParagraph(font, paragraph, kMaxTextureSize, lines);
         else
             lines.push_back(paragraph);
         if (end == std::string::npos) break;
@@ -250,7 +253,7 @@ bool TextRenderer::render(const std::string& text, const std::string& fontName, 
     }
     int blockHeight = static_cast<int>(lines.size()) * lineSkip;
     out.width = maxWidth > 0 ? maxWidth : widest;
-    out.height = dimensions.height > 0 ? static_cast<int>(dimensions.height) : blockHeight;
+    out.height = std::min(dimensions.height > 0 ? static_cast<int>(dimensions.height) : blockHeight, kMaxTextureSize);
     out.lines = static_cast<unsigned>(lines.size());
     out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
     if (out.width == 0 || out.height == 0) return true;
@@ -260,7 +263,8 @@ bool TextRenderer::render(const std::string& text, const std::string& fontName, 
                                                      : (out.height - blockHeight) / 2;
     SDL_Color white{255, 255, 255, 255};
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
+        int y0 = top + static_cast<int>(i) * lineSkip;
+        if (lines[i].empty() || y0 >= out.height || y0 + lineSkip <= 0) continue;
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
         if (!glyphs) continue;
         SDL_Surface* surface = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -269,7 +273,6 @@ bool TextRenderer::render(const std::string& text, const std::string& fontName, 
         int left = hAlignment == TextHAlignment::Left    ? 0
                    : hAlignment == TextHAlignment::Right ? out.width - widths[i]
                                                          : (out.width - widths[i]) / 2;
-        int y0 = top + static_cast<int>(i) * lineSkip;
         SDL_LockSurface(surface);
         for (int y = 0; y < surface->h; ++y) {
             int ty = y0 + y;

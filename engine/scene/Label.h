@@ -16,7 +16,7 @@ class Label : public Sprite {
 public:
     static constexpr size_t kMaxTextBytes = 16 * 1024;
     static constexpr float kMaxFontSize = 256;
-    static constexpr float kMaxDimension = 4096;  // the texture size every GLES2 phone supports
+    static constexpr float kMaxDimension = TextRenderer::kMaxTextureSize;
     static Label* create(const std::string& text, const std::string& fontName, float fontSize);
     static Label* create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
                          TextHAlignment hAlignment, TextVAlignment vAlignment = TextVAlignment::Top);

@@ -134,7 +134,7 @@ TEST_F(TextLayoutTest, TextInputShowsPlaceholderAndEditsWholeCharacters) {
 
 // Sizes from scripts or data are held to what a phone draws (200,000 characters or a 100,000-unit box ran the
 // player out of memory); each change is logged once, naming the label by its text.
-TEST_F(TextLayoutTest, OversizedTextFontAndDimensionsAreBrought) {
+TEST_F(TextLayoutTest, OversizedTextFontAndDimensionsAreBroughtInRange) {
     std::vector<std::string> lines;
     LogSink previous = setLogSink([&](const std::string& line) { lines.push_back(line); });
     std::string huge;
@@ -155,5 +155,11 @@ TEST_F(TextLayoutTest, OversizedTextFontAndDimensionsAreBrought) {
     label->setDimensions(Size(200, 50));
     EXPECT_EQ(label->getDimensions(), Size(200, 50));
     EXPECT_EQ(lines.size(), 1u);  // only the font size
+
+    // without a width a long line still makes no texture larger than a phone holds: it wraps there
+    Label* wide = Label::create(std::string(20000, 'W'), "", 20000);
+    EXPECT_LE(wide->getContentSize().width, Label::kMaxDimension);
+    EXPECT_LE(wide->getContentSize().height, Label::kMaxDimension);
+    EXPECT_GT(wide->getLineCount(), 1u);
     setLogSink(previous);
 }
