@@ -39,3 +39,9 @@ function get_push_function(t)
   if derives_from_object(t) then return 'tova_pushobject' end
   return base_get_push_function(t)
 end
+
+-- Overloads registered under Lua names with a two-digit suffix (create00, create01) report errors under the host
+-- function's name ('create').
+function output_error_hook(format, name)
+  return string.format(format, (string.gsub(name, '%d%d$', '')))
+end

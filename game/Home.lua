@@ -5,7 +5,50 @@ local director = Director:getInstance()
 local size = director:getWinSize()
 local centerX = size.width / 2
 
-local function titleScene()
+local Gallery = require("Gallery")
+
+local titleScene
+
+-- The gallery of effects and widgets; its button leads back to the title.
+local function openGallery()
+    director:replaceScene(Gallery.scene(function() director:replaceScene(titleScene()) end, "effects"))
+end
+
+-- The first level's board: a grid of gems, its title, and the back key to return to the title.
+local function boardScene()
+    local scene = Scene:create()
+    local layer = Layer:create()
+    scene:addChild(layer)
+
+    local background = Sprite:create("images/home_bg.png")
+    background:setPosition(Point(centerX, size.height / 2))
+    layer:addChild(background)
+
+    local columns, rows, cell = 5, 6, 100
+    local left = centerX - (columns - 1) * cell / 2
+    local bottom = size.height * 0.42 - (rows - 1) * cell / 2
+    for row = 0, rows - 1 do
+        for column = 0, columns - 1 do
+            local gem = Sprite:create("images/gem.png")
+            gem:setScale(0.42)
+            gem:setPosition(Point(left + column * cell, bottom + row * cell))
+            layer:addChild(gem, 1)
+        end
+    end
+
+    local title = Label:create("Level 1", "DejaVu Sans", 64)
+    title:setColor(Color3B(255, 244, 250))
+    title:setPosition(Point(centerX, size.height * 0.88))
+    layer:addChild(title, 2)
+
+    layer:registerScriptKeypadHandler(function(event)
+        if event == "backClicked" then director:replaceScene(titleScene()) end
+    end)
+    layer:setKeypadEnabled(true)
+    return scene
+end
+
+titleScene = function()
     local scene = Scene:create()
     local layer = Layer:create()
     scene:addChild(layer)
@@ -34,15 +77,26 @@ local function titleScene()
         small:runAction(Sequence:create(DelayTime:create(0.1 * i), RepeatForever:create(RotateBy:create(4, 360))))
     end
 
-    -- The play button spins the big gem once.
+    -- The play button opens the board.
     local item = MenuItemImage:create("images/button.png", "images/button.png")
     item:getSelectedImage():setScale(0.95)
     item:registerScriptTapHandler(function()
-        gem:runAction(RotateBy:create(0.5, 360))
+        director:replaceScene(boardScene())
     end)
     local menu = Menu:create(item)
     menu:setPosition(Point(centerX, size.height * 0.2))
     layer:addChild(menu, 3)
+
+    -- A smaller button in the corner opens the gallery of effects, widgets and dialogs.
+    local galleryItem = MenuItemImage:create("images/button.png", "images/button.png")
+    galleryItem:setScale(0.45)
+    galleryItem:registerScriptTapHandler(openGallery)
+    local galleryMenu = Menu:create(galleryItem)
+    galleryMenu:setPosition(Point(size.width - 90, size.height - 50))
+    layer:addChild(galleryMenu, 3)
+    local galleryLabel = Label:create("gallery", "DejaVu Sans", 22)
+    galleryLabel:setPosition(Point(size.width - 90, size.height - 95))
+    layer:addChild(galleryLabel, 4)
 
     -- The title, and a line under the button (Chinese text falls back to the CJK font).
     local title = Label:create("tova", "DejaVu Sans", 96)
@@ -58,8 +112,15 @@ local function titleScene()
     return scene
 end
 
+-- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page (to look at it without a tap, as in headless
+-- runs).
+local start = os.getenv("TOVA_SCENE")
+local first = titleScene()
+if start == "gallery" or start == "widgets" or start == "dialogs" then
+    first = Gallery.scene(function() director:replaceScene(titleScene()) end, start)
+end
 if director:getRunningScene() then
-    director:replaceScene(titleScene())
+    director:replaceScene(first)
 else
-    director:runWithScene(titleScene())
+    director:runWithScene(first)
 end

@@ -2,9 +2,16 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/core/NotificationCenter.h"
 #include "engine/io/AudioEngine.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/script/LuaEngine.h"
+#include "engine/script/ScriptEngine.h"
 #include "host/GamePlatform.h"
+#include "host/KeyPadDelegate.h"
 #include "host/LaunchStubs.h"
 #include "host/OverlayFileUtils.h"
 #include "host/ScriptHost.h"
@@ -15,6 +22,7 @@
 #include "util/TypeUtil.h"
 
 AppHost::~AppHost() {
+    if (m_keyPad) m_keyPad->uninstall();
     engine::AudioEngine::end();
 }
 
@@ -22,10 +30,8 @@ bool AppHost::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::shared();
     director->setOpenGLView(engine::GLView::shared());
 
-    // Only a frame of exactly 640x1136 gets the tall design; every other frame is shown as 640x960.
-    const engine::Size frame = director->getWinSizeInPixels();
-    const bool tall = frame.width == 640.0f && frame.height == 1136.0f;
-    director->getOpenGLView()->setDesignResolutionSize(640, tall ? 1136 : 960, engine::ResolutionPolicy::ShowAll);
+    const engine::Size design = designSizeFor(director->getWinSizeInPixels());
+    director->getOpenGLView()->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
 
     OverlayFileUtils::shared().setPreloadResourceDirectory(GamePlatform::getDataPath());
     InternationalUtil::setLanguageSource(&GamePlatform::getSystemLanguage);
@@ -34,13 +40,41 @@ bool AppHost::applicationDidFinishLaunching() {
     TypeUtil::init();
     GamePlatform::lockScreen(true);
     director->setAnimationInterval(0.016666666666666666);
-    launch_stub::KeyPadDelegate_install();
+    m_keyPad = KeyPadDelegate::install();
 
+    startScripts();
+    Statistics::initStatistics();
+    return true;
+}
+
+void AppHost::startScripts() {
     engine::LuaEngine* lua = ScriptHost::createEngine();
     ResourceMgr::copyResource();
     ScriptHost::runEntryScript(*lua);
-    Statistics::initStatistics();
-    return true;
+}
+
+void AppHost::reloadScripts() {
+    closeScripts();
+    // Texts, pictures, frames, fonts and sounds are read again from the files as they are now.
+    ResourceMgr::init();
+    engine::TextureCache::shared()->removeAllTextures();
+    engine::SpriteFrameCache::shared()->removeSpriteFrames();
+    engine::TextRenderer::purge();
+    engine::AudioEngine::end();
+    startScripts();
+}
+
+void AppHost::closeScripts() {
+    // The scene ends first: its exit and clean-up handlers still need the state.
+    engine::Director::shared()->purge();
+    engine::NotificationCenter::shared()->removeAllScriptObservers();
+    engine::ScriptEngineManager::setCurrent(nullptr);
+    engine::LuaEngine::destroyDefault();
+}
+
+engine::Size AppHost::designSizeFor(const engine::Size& frame) {
+    const bool tall = frame.width == 640.0f && frame.height == 1136.0f;  // exactly, as the phones report it
+    return engine::Size(640, tall ? 1136 : 960);
 }
 
 void AppHost::applicationDidEnterBackground() {

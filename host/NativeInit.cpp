@@ -7,8 +7,6 @@
 #include "engine/io/HttpService.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/script/LuaEngine.h"
-#include "engine/script/ScriptEngine.h"
 #include "host/AppHost.h"
 
 namespace {
@@ -39,11 +37,20 @@ extern "C" void tova_renderer_native_init(int width, int height) {
 }
 
 extern "C" void tova_host_shutdown() {
-    engine::Director* director = engine::Director::shared();
     engine::HttpService::shared().shutdown();  // unfinished requests let go of their targets while all is alive
-    director->purge();
-    director->setOpenGLView(nullptr);
-    engine::ScriptEngineManager::setCurrent(nullptr);
-    engine::LuaEngine::destroyDefault();
+    AppHost::closeScripts();
+    engine::Director::shared()->setOpenGLView(nullptr);
     hostSlot().reset();
+}
+
+extern "C" void tova_host_reload() {
+    auto& host = hostSlot();
+    if (host && host->isLaunched()) host->reloadScripts();
+}
+
+extern "C" void tova_design_size_for_frame(int width, int height, int* designWidth, int* designHeight) {
+    const engine::Size design =
+        AppHost::designSizeFor(engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    *designWidth = static_cast<int>(design.width);
+    *designHeight = static_cast<int>(design.height);
 }

@@ -8,3 +8,10 @@ extern "C" __attribute__((visibility("default"))) void tova_renderer_native_init
 
 // Destroys the AppHost and closes the Lua state, so a process can end cleanly (or a test boot again).
 extern "C" __attribute__((visibility("default"))) void tova_host_shutdown();
+
+// The desktop player's live reload (F6, a changed file): the launched host closes its scene and script state and
+// runs "Home.lua" again in the same process; the store stays open. Does nothing before the launch.
+extern "C" void tova_host_reload();
+
+// The design size the launch picks for a frame of width x height (the player lists it beside its device sizes).
+extern "C" void tova_design_size_for_frame(int width, int height, int* designWidth, int* designHeight);

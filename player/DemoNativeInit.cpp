@@ -147,3 +147,12 @@ extern "C" void tova_host_shutdown() {
     director->setOpenGLView(nullptr);
     demoApp().reset();
 }
+
+extern "C" void tova_host_reload() {
+    log("demo: no host in this build; nothing to reload");
+}
+
+extern "C" void tova_design_size_for_frame(int width, int height, int* designWidth, int* designHeight) {
+    *designWidth = width;
+    *designHeight = height;
+}

@@ -7,4 +7,6 @@
 #else
 extern "C" void tova_renderer_native_init(int width, int height);
 extern "C" void tova_host_shutdown();
+extern "C" void tova_host_reload();
+extern "C" void tova_design_size_for_frame(int width, int height, int* designWidth, int* designHeight);
 #endif

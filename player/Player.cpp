@@ -103,6 +103,10 @@ int Player::run() {
         return 1;
     }
     if (m_settings.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!m_tools.prepare(m_settings, &error)) {
+        std::fprintf(stderr, "tova-player: %s\n", error.c_str());
+        return 1;
+    }
 
     // The host's file utilities start from this configuration, so the assets root carries over.
     engine::FileUtils& files = engine::FileUtils::shared();
@@ -127,6 +131,7 @@ int Player::run() {
         saveScreenshot(std::string(name) + "-" + std::to_string(++m_screenshotCounter) + ".png");
     });
     m_input->setContextLossHandler([this] { loseContext(); });
+    m_tools.attach(*m_view, *m_input, [this](const std::string& path) { saveScreenshot(path); });
     m_shotTaken.assign(m_settings.screenshots.size(), false);
 
     // The phone's Java side: social login and payment through the devserver at the resource root.
@@ -145,6 +150,7 @@ int Player::run() {
         FrameWatchdog::Frame boot(*m_watchdog);
         tova_renderer_native_init(static_cast<int>(frame.width), static_cast<int>(frame.height));
     }
+    m_tools.launched();
     loop();
     tova_host_shutdown();
     JavaSide::install(nullptr);
@@ -183,6 +189,7 @@ void Player::loop() {
             now += step;
             loseContextWhenDue(now);
             takeDueScreenshots(now, false);
+            if (!m_tools.frame(now)) break;
         }
     } else {
         auto start = std::chrono::steady_clock::now();
@@ -195,6 +202,7 @@ void Player::loop() {
             now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             loseContextWhenDue(now);
             takeDueScreenshots(now, false);
+            if (!m_tools.frame(now)) break;
             updateTitle(now);
             if (limit && now >= *limit) break;
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -208,6 +216,7 @@ void Player::loop() {
         }
     }
     takeDueScreenshots(now, true);
+    m_tools.finish(now);
 }
 
 void Player::takeDueScreenshots(double now, bool final) {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "player/DeveloperTools.h"
 #include "player/PlayerSettings.h"
 
 namespace engine {
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<engine::Renderer> m_renderer;
     std::unique_ptr<engine::DesktopInput> m_input;
     std::unique_ptr<FrameWatchdog> m_watchdog;
+    DeveloperTools m_tools;
     std::vector<bool> m_shotTaken;
     double m_lastTitleUpdate = -1;
     int m_screenshotCounter = 0;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "player/DevicePresets.h"
+
 namespace {
 std::string withTrailingSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
@@ -40,13 +42,26 @@ bool parseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+// FILE or FILE@SECONDS.
+bool parseTimedFile(const std::string& value, PlayerSettings::TimedFile& file) {
+    size_t at = value.rfind('@');
+    file.path = value.substr(0, at);
+    if (at != std::string::npos) {
+        double seconds = 0;
+        if (!parseNumber(value.substr(at + 1), seconds) || !(seconds >= 0)) return false;
+        file.seconds = seconds;
+    }
+    return !file.path.empty();
+}
+
 PlayerSettings s_settings;
 }  // namespace
 
 const char kPlayerUsage[] =
     "usage: tova-player [--assets DIR] [--data-dir DIR] [--server URL] [--resources URL]\n"
-    "                   [--size 640x960|640x1136|WxH] [--scale F] [--headless] [--seconds S]\n"
-    "                   [--screenshot FILE[@SECONDS]]... [--lose-context-at SECONDS]\n";
+    "                   [--size NAME|WxH] [--list-sizes] [--scale F] [--headless] [--seconds S]\n"
+    "                   [--screenshot FILE[@SECONDS]]... [--dump-scene FILE[@SECONDS]]... [--input FILE]\n"
+    "                   [--watch|--no-watch] [--no-error-screen] [--lose-context-at SECONDS]\n";
 
 std::optional<double> PlayerSettings::runSeconds() const {
     if (seconds) return seconds;
@@ -83,6 +98,12 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
             settings.help = true;
             continue;
         }
+        if (arg == "--list-sizes" || arg == "--watch" || arg == "--no-watch" || arg == "--no-error-screen") {
+            if (arg == "--list-sizes") settings.listSizes = true;
+            if (arg == "--watch" || arg == "--no-watch") settings.watch = arg == "--watch";
+            if (arg == "--no-error-screen") settings.errorScreen = false;
+            continue;
+        }
         // every other option takes a value, either as --name=value or as the next argument
         std::string name = arg, value;
         if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -107,11 +128,18 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
         } else if (name == "--resources") {
             settings.resources = value;
         } else if (name == "--size") {
-            if (!parseSize(value, settings.width, settings.height)) return fail("bad --size (want WxH): " + value);
+            if (const DevicePreset* preset = findDevicePreset(value)) {
+                settings.width = preset->width;
+                settings.height = preset->height;
+            } else if (!parseSize(value, settings.width, settings.height)) {
+                return fail("bad --size (want WxH or a name from --list-sizes): " + value);
+            }
+            settings.sizeGiven = true;
         } else if (name == "--scale") {
             float scale = 0;
             if (!parseNumber(value, scale) || !(scale > 0) || scale > 8) return fail("bad --scale: " + value);
             settings.scale = scale;
+            settings.scaleGiven = true;
         } else if (name == "--seconds") {
             double seconds = 0;
             if (!parseNumber(value, seconds) || !(seconds >= 0)) return fail("bad --seconds: " + value);
@@ -120,19 +148,13 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
             double seconds = 0;
             if (!parseNumber(value, seconds) || !(seconds >= 0)) return fail("bad --lose-context-at: " + value);
             settings.loseContextAt = seconds;
-        } else if (name == "--screenshot") {
-            PlayerSettings::Screenshot shot;
-            size_t at = value.rfind('@');
-            shot.path = value.substr(0, at);
-            if (at != std::string::npos) {
-                double seconds = 0;
-                if (!parseNumber(value.substr(at + 1), seconds) || !(seconds >= 0)) {
-                    return fail("bad --screenshot time: " + value);
-                }
-                shot.seconds = seconds;
-            }
-            if (shot.path.empty()) return fail("--screenshot needs a file name");
-            settings.screenshots.push_back(shot);
+        } else if (name == "--screenshot" || name == "--dump-scene") {
+            PlayerSettings::TimedFile file;
+            if (!parseTimedFile(value, file)) return fail("bad " + name + " (want FILE or FILE@SECONDS): " + value);
+            (name == "--screenshot" ? settings.screenshots : settings.sceneDumps).push_back(file);
+        } else if (name == "--input") {
+            if (value.empty()) return fail("--input needs a file");
+            settings.inputFile = value;
         } else {
             return fail("unknown option: " + name);
         }

@@ -6,22 +6,31 @@
 
 // What the desktop player was asked to do, from its command line and environment.
 struct PlayerSettings {
-    struct Screenshot {
+    struct TimedFile {
         std::string path;
         std::optional<double> seconds;  // none: when the run ends
     };
+    using Screenshot = TimedFile;
 
     std::string assets = "game/";
     std::string dataDir;  // always ends with "/"
     std::string server = "http://127.0.0.1:8080/tova/";
     std::string resources = "http://127.0.0.1:8080/";
-    int width = 640, height = 960;
+    int width = 640, height = 960;  // --size WxH or a device name
     float scale = 1;
+    bool sizeGiven = false, scaleGiven = false;  // else a window takes the size and zoom last used on these assets
     bool headless = false;
     std::optional<double> seconds;  // none: until the window closes (headless: 5)
     std::vector<Screenshot> screenshots;
     std::optional<double> loseContextAt;  // simulate a lost GL context at this time (as F5 does)
+    bool errorScreen = true;              // --no-error-screen: script errors go to the log only
+    std::optional<bool> watch;            // --watch, --no-watch; none: on in a window, off headless
+    std::string inputFile;                // --input: taps, keys and captures on a schedule
+    std::vector<TimedFile> sceneDumps;    // --dump-scene FILE[@SECONDS]: the node tree as JSON
+    bool listSizes = false;
     bool help = false;
+
+    bool watching() const { return watch.value_or(!headless); }
 
     // How long to run: --seconds, else 5 headless, else none.
     std::optional<double> runSeconds() const;

@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "player/DevicePresets.h"
+#include "player/NativeEntry.h"
 #include "player/Player.h"
 #include "player/PlayerSettings.h"
 
@@ -15,6 +17,15 @@ int main(int argc, char** argv) {
     }
     if (settings->help) {
         std::fputs(kPlayerUsage, stdout);
+        return 0;
+    }
+    if (settings->listSizes) {
+        std::fputs(describeDevicePresets([](int width, int height) {
+                       std::pair<int, int> design;
+                       tova_design_size_for_frame(width, height, &design.first, &design.second);
+                       return design;
+                   }).c_str(),
+                   stdout);
         return 0;
     }
     return Player(*settings).run();

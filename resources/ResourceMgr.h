@@ -9,6 +9,7 @@
 
 namespace engine {
 class Animate;
+class Node;
 class RenderTexture;
 class Sprite;
 }  // namespace engine
@@ -74,6 +75,10 @@ public:
     static engine::RenderTexture* createBorder(engine::Sprite* sprite, float width, const engine::Color3B& colour);
     // createBorder, added behind the sprite (z-order -1) and centred on it.
     static engine::RenderTexture* addBorder(engine::Sprite* sprite, float width, const engine::Color3B& colour);
+    // The outline of picture, added behind holder and centred on it: for a node whose drawing is not one
+    // texture (a label drawn as one picture first).
+    static engine::RenderTexture* addBorder(engine::Node* holder, engine::Sprite* picture, float width,
+                                            const engine::Color3B& colour);
 
     // First run: the packaged level files lvl1..lvl400, "effects" and "sprites" that the data directory lacks are
     // copied there; a later launch copies only what was deleted since.

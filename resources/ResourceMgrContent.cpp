@@ -112,10 +112,16 @@ engine::RenderTexture* ResourceMgr::createBorder(engine::Sprite* sprite, float w
 }
 
 engine::RenderTexture* ResourceMgr::addBorder(engine::Sprite* sprite, float width, const engine::Color3B& colour) {
-    engine::RenderTexture* border = createBorder(sprite, width, colour);
+    return addBorder(sprite, sprite, width, colour);
+}
+
+engine::RenderTexture* ResourceMgr::addBorder(engine::Node* holder, engine::Sprite* picture, float width,
+                                              const engine::Color3B& colour) {
+    if (!holder) return nullptr;
+    engine::RenderTexture* border = createBorder(picture, width, colour);
     if (!border) return nullptr;
-    sprite->addChild(border, -1);
-    engine::Size box = sprite->boundingBox().size;
+    holder->addChild(border, -1);
+    engine::Size box = holder->boundingBox().size;
     border->setPosition(box.width / 2, box.height / 2);
     return border;
 }

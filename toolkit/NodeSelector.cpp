@@ -1,6 +1,7 @@
 #include "toolkit/NodeSelector.h"
 
 #include "engine/action/Action.h"
+#include "engine/action/InstantActions.h"
 #include "engine/scene/Node.h"
 
 NodeSelector* NodeSelector::create(engine::Node* node, engine::Object* object) {
@@ -16,6 +17,12 @@ bool NodeSelector::init(engine::Node* node, engine::Object* object) {
     m_object = object;
     if (m_object) m_object->retain();
     return true;
+}
+
+engine::FiniteTimeAction* NodeSelector::removeSelfStep(engine::Node* node) {
+    NodeSelector* selector = create(node, nullptr);
+    selector->setRemaining(1);
+    return engine::CallFunc::create(selector, callfunc_selector(NodeSelector::removeFromParentAndCleanup));
 }
 
 void NodeSelector::removeFromParentAndCleanup() {

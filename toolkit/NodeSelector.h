@@ -4,8 +4,9 @@
 #include "engine/base/Object.h"
 
 namespace engine {
+class FiniteTimeAction;
 class Node;
-}
+}  // namespace engine
 
 // Lets one instant step of an action sequence do something to a node at the right moment: it is the target of a
 // call-function step whose selector is one of the operations below. The object operations run at most
@@ -15,6 +16,8 @@ public:
     static NodeSelector* create(engine::Node* node, engine::Object* object);
     ~NodeSelector() override;
     bool init(engine::Node* node, engine::Object* object);
+    // The step of a sequence in which node removes itself from its parent (with clean-up), once.
+    static engine::FiniteTimeAction* removeSelfStep(engine::Node* node);
 
     void removeFromParentAndCleanup();
     void show();

@@ -57,11 +57,8 @@ void SimpleFollowContours::dropCopy() {
     trace->setOpacity(127);
     m_parent->addChild(trace, m_sprite->getZOrder() - 1);
 
-    NodeSelector* remover = NodeSelector::create(trace, nullptr);
-    remover->setRemaining(1);
-    trace->runAction(engine::Sequence::create(
-        engine::FadeTo::create(m_fadeTime, 0),
-        engine::CallFunc::create(remover, callfunc_selector(NodeSelector::removeFromParentAndCleanup))));
+    trace->runAction(
+        engine::Sequence::create(engine::FadeTo::create(m_fadeTime, 0), NodeSelector::removeSelfStep(trace)));
 }
 
 bool SimpleFollowContours::isDone() const {

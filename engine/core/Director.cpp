@@ -183,6 +183,7 @@ void Director::drawScene(float dt) {
             FrameInfo{view->getFrameSize(), view->getDesignResolutionSize(), view->getViewPortRect()});
     }
     if (m_runningScene) m_runningScene->visit(m_renderer);
+    if (m_overlay) m_overlay->visit(m_renderer);
     if (m_renderer) {
         m_renderer->endFrame();
         if (m_view) m_view->swapBuffers();
@@ -197,6 +198,12 @@ void Director::drawScene(float dt) {
         m_frameRateFrames = 0;
     }
     AutoreleasePool::shared().drain();
+}
+
+void Director::setOverlayNode(Node* node) {
+    if (node) node->retain();
+    if (m_overlay) m_overlay->release();
+    m_overlay = node;
 }
 
 unsigned Director::addFrameCallback(std::function<void()> callback) {

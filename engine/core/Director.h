@@ -11,6 +11,7 @@ namespace engine {
 class ActionManager;
 class GLView;
 class KeypadDispatcher;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -57,6 +58,11 @@ public:
     Scene* getRunningScene() const { return m_runningScene; }
     unsigned getSceneCount() const { return static_cast<unsigned>(m_sceneStack.size()); }
 
+    // A node drawn over the running scene every frame, outside the scene stack (the player's error screen):
+    // retained, never entered, and kept by purge(). Null removes it.
+    void setOverlayNode(Node* node);
+    Node* getOverlayNode() const { return m_overlay; }
+
     // Ends the game: the loop stops at the next frame, which tears the scenes down.
     void end() { m_purgeRequested = true; }
     bool isEnded() const { return m_ended; }
@@ -95,6 +101,7 @@ private:
     std::vector<Scene*> m_sceneStack;  // retained
     Scene* m_runningScene = nullptr;
     Scene* m_nextScene = nullptr;
+    Node* m_overlay = nullptr;  // retained
     bool m_sendCleanupToScene = false;
     double m_animationInterval = 1.0 / 60;
     double m_testClockRemainder = 0;

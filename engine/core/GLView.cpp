@@ -62,4 +62,9 @@ Point GLView::frameToDesign(const Point& framePoint) const {
     return Point((framePoint.x - m_viewport.origin.x) / m_scaleX, (yUp - m_viewport.origin.y) / m_scaleY);
 }
 
+Point GLView::designToFrame(const Point& designPoint) const {
+    float yUp = designPoint.y * m_scaleY + m_viewport.origin.y;
+    return Point(designPoint.x * m_scaleX + m_viewport.origin.x, m_frameSize.height - yUp);
+}
+
 }  // namespace engine

@@ -34,6 +34,8 @@ public:
     float getScaleY() const { return m_scaleY; }
     // A frame point (pixels, origin top-left, as windows and touch screens report) in design units.
     Point frameToDesign(const Point& framePoint) const;
+    // The other way: a design point as a frame point (pixels, origin top-left).
+    Point designToFrame(const Point& designPoint) const;
 
     virtual bool isOpenGLReady() const { return true; }
     virtual void swapBuffers() {}

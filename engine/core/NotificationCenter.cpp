@@ -52,6 +52,13 @@ void NotificationCenter::unregisterScriptObserver(Object* target, const std::str
     compact();
 }
 
+void NotificationCenter::removeAllScriptObservers() {
+    for (Observer& o : m_observers) {
+        if (o.handler != 0) o.removed = true;
+    }
+    compact();
+}
+
 void NotificationCenter::postNotification(const std::string& name, Object* object) {
     ++m_posting;
     // observers added during the post wait for the next one; removed ones are skipped at once

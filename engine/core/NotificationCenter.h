@@ -24,6 +24,8 @@ public:
     // handler id identifies it.
     void registerScriptObserver(Object* target, int handler, const std::string& name);
     void unregisterScriptObserver(Object* target, const std::string& name);
+    // Every script observer goes (the script state that owns their handlers is being closed).
+    void removeAllScriptObservers();
 
     void postNotification(const std::string& name, Object* object = nullptr);
     int getObserverHandlerByName(const std::string& name) const;

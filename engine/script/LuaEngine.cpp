@@ -13,6 +13,7 @@
 #include "engine/script/LuaModuleLoader.h"
 #include "engine/script/LuaObjects.h"
 #include "engine/script/LuaTextChunks.h"
+#include "engine/script/ScriptErrors.h"
 
 int tolua_engine_open(lua_State* L);  // generated from engine.pkg
 
@@ -232,8 +233,9 @@ int LuaEngine::protectedCall(int numArgs) {
     lua_remove(L, functionIndex);
     if (status != 0) {
         const char* message = lua_tostring(L, -1);
-        engine::log("[LUA ERROR] %s", message ? message : "(no message)");
+        std::string text = message ? message : "(no message)";
         lua_pop(L, 1);
+        ScriptErrors::report(text);
         return 0;
     }
     int result = 0;
@@ -264,8 +266,9 @@ int LuaEngine::executeHandler(int handler, int numArgs) {
 int LuaEngine::executeString(const std::string& code) {
     if (!m_state) return 0;
     if (LuaTextChunks::load(m_state, code.data(), code.size(), code.c_str()) != 0) {
-        engine::log("[LUA ERROR] %s", lua_tostring(m_state, -1));
+        std::string text = lua_tostring(m_state, -1);
         lua_pop(m_state, 1);
+        ScriptErrors::report(text);
         return 0;
     }
     return protectedCall(0);

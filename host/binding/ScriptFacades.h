@@ -1,8 +1,10 @@
 #pragma once
 // What the module `tova` binds besides the host classes themselves: script names that gather functions of more
 // than one host class, and the analytics calls scripts make with a dot. They only forward.
+#include <sstream>
 #include <string>
 
+#include "engine/action/Action.h"
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
@@ -11,7 +13,12 @@
 #include "host/Statistics.h"
 #include "resources/FileUtil.h"
 #include "resources/ResourceMgr.h"
+#include "screens/MessageDlg.h"
 #include "store/DatabaseDao.h"
+#include "toolkit/AnimationUtil.h"
+#include "toolkit/BorderLabel.h"
+#include "toolkit/Line.h"
+#include "toolkit/OOSprite.h"
 #include "toolkit/LayoutUtil.h"
 #include "util/InternationalUtil.h"
 
@@ -52,4 +59,56 @@ inline void statisticsFinishLevel(int level) {
 }
 inline void statisticsFailLevel(int level) {
     Statistics::failLevel(level);
+}
+
+// AnimationUtil as the scripts see it: effects without a tag, and line tags given as text.
+struct AnimationUtilScript : AnimationUtil {
+    static engine::FiniteTimeAction* createFrameAnimation(engine::Node* parent, int effectId,
+                                                          const engine::Point& position) {
+        return AnimationUtil::createFrameAnimation(parent, effectId, position, engine::kNodeTagInvalid);
+    }
+    // The tag text is read as a stream reads a decimal integer: leading white space skipped, digits as far as
+    // they go, 0 when it does not begin with a number.
+    static void createLine(engine::Node* parent, const std::string& tag, const engine::Point& from,
+                           const engine::Point& to, int colour) {
+        std::istringstream text(tag);
+        int value = 0;
+        text >> value;
+        AnimationUtil::createLine(parent, value, from, to, colour);
+    }
+};
+
+// A bordered label with no fixed dimensions, centred and top-aligned.
+inline BorderLabel* BorderLabel_create(const std::string& text, const std::string& font, float size, float borderWidth,
+                                       const engine::Color3B& colour) {
+    return BorderLabel::create(text, font, size, engine::Size(), engine::TextHAlignment::Center,
+                               engine::TextVAlignment::Top, borderWidth, colour);
+}
+
+inline void OOSprite_setFrameIds(OOSprite* self, int id1, int id2) {
+    self->setFrameIds({id1, id2});
+}
+
+// The dialog's script creators: each fixes what its Lua form leaves out.
+inline MessageDlg* MessageDlg_create00(const std::string& bg, const std::string& title, bool show) {
+    return MessageDlg::create(bg, title, show, true);
+}
+inline MessageDlg* MessageDlg_create01(const std::string& bg, const std::string& title, int priority, bool show) {
+    return MessageDlg::create(bg, title, priority, show);
+}
+inline MessageDlg* MessageDlg_create02(const std::string& bg, const std::string& title, const std::string& message,
+                                       bool show) {
+    return MessageDlg::create(bg, title, message, show, true, kDialogTouchPriority);
+}
+inline MessageDlg* MessageDlg_create03(const std::string& bg, const std::string& title, const std::string& message,
+                                       bool show, bool animate) {
+    return MessageDlg::create(bg, title, message, show, animate, kDialogTouchPriority);
+}
+inline MessageDlg* MessageDlg_create04(const std::string& bg, const std::string& title, engine::Node* parent,
+                                       int priority) {
+    return MessageDlg::create(bg, title, parent, priority);
+}
+inline MessageDlg* MessageDlg_create05(const std::string& bg, const std::string& title, int priority, bool show,
+                                       bool animate) {
+    return MessageDlg::create(bg, title, priority, show, animate);
 }

@@ -10,15 +10,20 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/core/KeypadDispatcher.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/core/TouchDispatcher.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/null/NullRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/ScriptErrors.h"
 #include "host/NativeInit.h"
 #include "host/OverlayFileUtils.h"
+#include "resources/ResourceMgr.h"
+#include "screens/MessageDlg.h"
 
 namespace {
 
@@ -91,8 +96,16 @@ TEST_F(HostBoot, LaunchRunsHomeWithModulesAndSearchPaths) {
     EXPECT_EQ(engine::Director::shared()->getAnimationInterval(), 0.016666666666666666);
     EXPECT_EQ(OverlayFileUtils::shared().getPreloadResourceDirectory(), dataDir);
     engine::Director::shared()->advance(1.0 / 60);
-    ASSERT_NE(engine::Director::shared()->getRunningScene(), nullptr);
-    EXPECT_EQ(engine::Director::shared()->getRunningScene()->getTag(), 7);
+    engine::Scene* running = engine::Director::shared()->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->getTag(), 7);
+
+    // The back key is listened to from launch on: it asks over the running scene.
+    const unsigned children = running->getChildrenCount();
+    EXPECT_EQ(engine::Director::shared()->getKeypadDispatcher()->delegateCount(), 1u);
+    engine::Director::shared()->getKeypadDispatcher()->dispatchKeypadEvent(engine::KeypadEvent::Back);
+    ASSERT_EQ(running->getChildrenCount(), children + 1);
+    EXPECT_NE(dynamic_cast<MessageDlg*>(running->getChildren().back()), nullptr);
 }
 
 TEST_F(HostBoot, DataDirectoryFilesWinOverPackagedOnes) {
@@ -200,6 +213,124 @@ TEST_F(HostBoot, APauseIsPostedOnceEvenWhenTheContextIsRecreated) {
     engine::NotificationCenter::shared()->removeAllObservers(&counter);
     tova_host_shutdown();
     engine::Director::shared()->setRenderer(nullptr);
+}
+
+// Searches the tree for a tag.
+bool hasTag(const engine::Node* node, int tag) {
+    if (node->getTag() == tag) return true;
+    for (const engine::Node* child : node->getChildren()) {
+        if (hasTag(child, tag)) return true;
+    }
+    return false;
+}
+
+// A reload after the files changed: the new Home.lua runs in a fresh state over the changed picture, and nothing
+// of the old run is left to fire: no scene, node, timer, touch handler or notification observer.
+TEST_F(HostBoot, ReloadRunsTheChangedScriptAndLeavesNothingOfTheOldOne) {
+    std::vector<std::string> log;
+    engine::LogSink previous = engine::setLogSink([&log](const std::string& line) { log.push_back(line); });
+    const uint8_t pixels[8 * 8 * 4] = {};
+    ASSERT_TRUE(engine::Image::savePng(assetsDir + "pic.png", pixels, 4, 4));
+    const std::string home = R"(
+        version = "VERSION"
+        local scene = Scene:create()
+        scene:setTag(TAG)
+        local layer = Layer:create()
+        layer:setTag(TAG + 1)
+        layer:registerScriptTouchHandler(function() print("touch VERSION") return true end)
+        layer:setTouchEnabled(true)
+        scene:addChild(layer)
+        local picture = Sprite:create("pic.png")
+        picture:setTag(TAG + 2)
+        layer:addChild(picture)
+        Director:getInstance():getScheduler():scheduleScriptFunc(function() print("tick VERSION") end, 0, false)
+        NotificationCenter:shared():registerScriptObserver(scene, function() print("heard VERSION") end, "ping")
+        Director:getInstance():runWithScene(scene)
+    )";
+    auto homeFor = [&](const std::string& version, int tag) {
+        std::string text = home;
+        for (size_t at; (at = text.find("VERSION")) != std::string::npos;) text.replace(at, 7, version);
+        for (size_t at; (at = text.find("TAG")) != std::string::npos;) text.replace(at, 3, std::to_string(tag));
+        return text;
+    };
+    write(assetsDir + "Home.lua", homeFor("one", 10));
+    auto texts = [](const std::string& hello) {
+        return R"(<?xml version="1.0" encoding="UTF-8"?><resources><string name="hello">)" + hello +
+               "</string></resources>";
+    };
+    write(assetsDir + "prompt_zhs.xml", texts("old"));
+    tova_renderer_native_init(640, 960);
+    EXPECT_STREQ(ResourceMgr::getText("hello"), "old");
+    engine::Director* director = engine::Director::shared();
+    director->advance(2.0 / 60);
+    ASSERT_EQ(director->getRunningScene()->getTag(), 10);
+    lua_pushinteger(lua(), 42);
+    lua_setglobal(lua(), "leftover");
+    const int oldObserver = engine::NotificationCenter::shared()->getObserverHandlerByName("ping");
+
+    write(assetsDir + "Home.lua", homeFor("two", 20));
+    ASSERT_TRUE(engine::Image::savePng(assetsDir + "pic.png", pixels, 8, 8));
+    write(assetsDir + "prompt_zhs.xml", texts("new"));
+    tova_host_reload();
+    EXPECT_STREQ(ResourceMgr::getText("hello"), "new") << "the text catalogue is read again";
+    log.clear();
+    director->advance(3.0 / 60);
+    engine::TouchDispatcher* touches = director->getTouchDispatcher();
+    touches->touchesBegan({{0, engine::Point(10, 10)}});
+    touches->touchesEnded({{0, engine::Point(10, 10)}});
+    engine::NotificationCenter::shared()->postNotification("ping");
+
+    engine::Scene* scene = director->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getTag(), 20);
+    EXPECT_EQ(director->getSceneCount(), 1u);
+    for (int oldTag : {10, 11, 12}) EXPECT_FALSE(hasTag(scene, oldTag)) << oldTag;
+    EXPECT_EQ(global("version"), "two");
+    EXPECT_EQ(global("leftover"), "nil");  // a fresh state
+    engine::Node* picture = scene->getChildByTag(21)->getChildByTag(22);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getContentSize(), engine::Size(8, 8)) << "the changed picture is read again";
+    auto count = [&log](const std::string& text) { return std::count(log.begin(), log.end(), text); };
+    EXPECT_EQ(count("tick one"), 0);
+    EXPECT_EQ(count("tick two"), 3);
+    EXPECT_EQ(count("touch one"), 0);
+    EXPECT_GE(count("touch two"), 1);
+    EXPECT_EQ(count("heard one"), 0);
+    EXPECT_EQ(count("heard two"), 1);
+    EXPECT_NE(engine::NotificationCenter::shared()->getObserverHandlerByName("ping"), oldObserver);
+    engine::setLogSink(previous);
+
+    // The back key stays as launched.
+    EXPECT_EQ(director->getKeypadDispatcher()->delegateCount(), 1u);
+    const unsigned children = scene->getChildrenCount();
+    director->getKeypadDispatcher()->dispatchKeypadEvent(engine::KeypadEvent::Back);
+    ASSERT_EQ(scene->getChildrenCount(), children + 1);
+    EXPECT_NE(dynamic_cast<MessageDlg*>(scene->getChildren().back()), nullptr);
+}
+
+// A reload whose script fails reports the error and leaves a host that the next reload brings back.
+TEST_F(HostBoot, FailedReloadReportsTheErrorAndTheNextOneRecovers) {
+    write(assetsDir + "Home.lua",
+          "local scene = Scene:create() scene:setTag(1) Director:getInstance():runWithScene(scene)");
+    tova_renderer_native_init(640, 960);
+    std::vector<std::string> errors;
+    engine::ScriptErrors::setListener([&errors](const std::string& message) { errors.push_back(message); });
+
+    write(assetsDir + "Home.lua", "local scene = Scene:create(");  // a syntax error
+    tova_host_reload();
+    engine::Director::shared()->advance(1.0 / 60);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Home.lua"), std::string::npos) << errors[0];
+    EXPECT_EQ(engine::Director::shared()->getRunningScene(), nullptr);
+
+    write(assetsDir + "Home.lua",
+          "local scene = Scene:create() scene:setTag(3) Director:getInstance():runWithScene(scene)");
+    tova_host_reload();
+    engine::Director::shared()->advance(1.0 / 60);
+    EXPECT_EQ(errors.size(), 1u);
+    ASSERT_NE(engine::Director::shared()->getRunningScene(), nullptr);
+    EXPECT_EQ(engine::Director::shared()->getRunningScene()->getTag(), 3);
+    engine::ScriptErrors::setListener(nullptr);
 }
 
 }  // namespace

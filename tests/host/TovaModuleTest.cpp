@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/script/LuaEngine.h"
+#include "tests/scene/TestImages.h"
 
 namespace {
 struct Call {
@@ -169,4 +170,41 @@ TEST_F(TovaModule, AnalyticsTakeADotAndAudioAndDataFilesReachTheManager) {
         {"SDKInterface:login(nil)", "error: error in function 'login'."},
     };
     expectCalls(calls);
+}
+
+TEST_F(TovaModule, ToolkitFunctionsConvertTheirArgumentsAndReportUnderTheHostNames) {
+    writeRedPng(assetsDir + "body.png");
+    write(assetsDir + "green_line.plist",
+          "<plist version=\"1.0\"><dict><key>maxParticles</key><real>1</real><key>duration</key><real>1</real>"
+          "</dict></plist>");
+    Call calls[] = {
+        {"local p = Node:create() local a = AnimationUtil:createFrameAnimation(p, 1, Point(1, 2)) "
+         "return a ~= nil, p:getChildren():objectAtIndex(0):getTag()", "ok: true, -1"},
+        {"return AnimationUtil:createClearAnimation(Node:create(), 1, Array:create())", "ok: nil"},
+        {"local p = Node:create() AnimationUtil:createLine(p, ' 12', Point(0, 0), Point(5, 0), 0) "
+         "AnimationUtil:createLine(p, '12', Point(0, 0), Point(5, 0), 0) "
+         "return p:getChildrenCount(), p:getChildByTag(12) ~= nil", "ok: 1, true"},
+        {"local p = Node:create() AnimationUtil:createLine(p, 'x', Point(0, 0), Point(5, 0), 0.9) "
+         "return p:getChildByTag(0) ~= nil", "ok: true"},  // a letter reads as 0; the colour truncates to 0
+        {"return AnimationUtil:createLineAnimation(Node:create(), 1, Point(0, 0)) ~= nil", "ok: true"},
+        {"return AnimationUtil:createLine(Node:create(), '1', nil, Point(0, 0), 0)",
+         "error: error in function 'createLine'."},
+        {"return Line:create(Node:create(), 1, Array:create(), 3)", "error: error in function 'create'."},
+        {"return tolua.type(Line:create(Node:create(), 1, Array:create(), function() end))", "ok: Line"},
+        {"local s = OOSprite:create01('body.png', 'body.png') return tolua.type(s), s:getChildrenCount()",
+         "ok: OOSprite, 1"},
+        {"local s = OOSprite:create00('body.png') s:setFrameIds(3, 4) s:shake('') return s:isShaking()", "ok: true"},
+        {"local s = OOSprite:create00('body.png') s:setDisplayFrame01('body.png', 'body.png') "
+         "s:setDisplayFrame00('body.png') return s:getChildrenCount()", "ok: 0"},
+        {"return OOSprite:create00()", "error: error in function 'create'."},
+        {"return OOSprite.create01('body.png', 'body.png')", "error: error in function 'create'."},
+        {"return OOSprite:create00('body.png'):setDisplayFrame01(1)", "error: error in function 'setDisplayFrame'."},
+        {"local l = BorderLabel:create('a', 'Vivian', 18, 2, Color3B(0, 0, 0)) l:setString('bc') "
+         "return tolua.type(l), l:getString()", "ok: BorderLabel, bc"},
+        {"return BorderLabel:create('a', 'Vivian', 18, 2, nil)", "error: error in function 'create'."},
+    };
+    for (const Call& c : calls) {
+        std::string result = call(c.chunk);
+        EXPECT_EQ(result.substr(0, std::string(c.result).size()), c.result) << c.chunk << " gave " << result;
+    }
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -101,6 +102,59 @@ TEST_F(PlayerRunTest, AScriptThatNeverReturnsIsStoppedAndTheRunGoesOn) {
     EXPECT_NE(run.output.find("[LUA ERROR]"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("without returning"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("in function 'spin'"), std::string::npos) << run.output;
+}
+
+TEST_F(PlayerRunTest, DeviceNamesAndTheirDesignSizes) {
+    PlayerExit list = runPlayer("--list-sizes");
+    ASSERT_EQ(list.status, 0) << list.output;
+    // name, frame, and the design size the host picks for that frame
+    EXPECT_NE(list.output.find("iphone5      640x1136   640x1136"), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find("iphone4      640x960    640x960"), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find("hd           720x1280   640x960"), std::string::npos) << list.output;
+
+    const fs::path shot = root / "iphone5.png";
+    PlayerExit run = runPlayer("--headless --seconds 0.1 --size iphone5 " + dirs() + " --screenshot " + shot.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pngSize(shot), std::make_pair(640, 1136));
+}
+
+TEST_F(PlayerRunTest, UnusableInputFileStopsTheStart) {
+    std::ofstream(root / "input.txt") << "at 1 tap 10 10\nat 2 tapp 10 10\n";
+    PlayerExit run = runPlayer("--headless " + dirs() + " --input " + (root / "input.txt").string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("input.txt:2: unknown command \"tapp\""), std::string::npos) << run.output;
+}
+
+// A window remembers its size and zoom for its assets folder, in the user's config folder; the next windowed run
+// on the same assets opens that way, while a headless run takes only its command line.
+TEST_F(PlayerRunTest, WindowSizeAndZoomSurviveARestart) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    const std::string env = "XDG_CONFIG_HOME=" + (root / "config").string() + " xvfb-run -a";
+    const fs::path first = root / "first.png", second = root / "second.png", headless = root / "headless.png";
+    PlayerExit run =
+        runPlayer("--size iphone5 --scale 0.5 --seconds 0.3 " + dirs() + " --screenshot " + first.string(), env);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pngSize(first), std::make_pair(320, 568));
+    EXPECT_TRUE(fs::exists(root / "config" / "tova" / "player.json"));
+
+    run = runPlayer("--seconds 0.3 " + dirs() + " --screenshot " + second.string(), env);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pngSize(second), std::make_pair(320, 568));
+
+    // Ctrl+plus zooms one step, 0.5 to 0.67, and that is remembered too
+    std::ofstream(root / "zoom.txt") << "at 0.1 key ctrl+=\n";
+    const fs::path zoomed = root / "zoomed.png", after = root / "after.png";
+    run = runPlayer(
+        "--seconds 0.3 --input " + (root / "zoom.txt").string() + " " + dirs() + " --screenshot " + zoomed.string(),
+        env);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pngSize(zoomed), std::make_pair(428, 761));
+    run = runPlayer("--seconds 0.3 " + dirs() + " --screenshot " + after.string(), env);
+    EXPECT_EQ(pngSize(after), std::make_pair(428, 761));
+
+    run = runPlayer("--headless --seconds 0.1 " + dirs() + " --screenshot " + headless.string(), env);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pngSize(headless), std::make_pair(640, 960));
 }
 
 }  // namespace

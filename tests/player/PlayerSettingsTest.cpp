@@ -67,6 +67,41 @@ TEST(PlayerSettingsTest, ParsesEveryOption) {
     EXPECT_DOUBLE_EQ(*parse({"--headless"})->runSeconds(), 5.0);  // headless runs stop by themselves
 }
 
+TEST(PlayerSettingsTest, DeveloperOptions) {
+    auto s = parse({"--dump-scene", "scene.json@2", "--dump-scene=end.json", "--input", "taps.txt", "--no-error-screen",
+                    "--list-sizes"});
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->sceneDumps.size(), 2u);
+    EXPECT_EQ(s->sceneDumps[0].path, "scene.json");
+    EXPECT_DOUBLE_EQ(*s->sceneDumps[0].seconds, 2);
+    EXPECT_FALSE(s->sceneDumps[1].seconds);
+    EXPECT_EQ(s->inputFile, "taps.txt");
+    EXPECT_FALSE(s->errorScreen);
+    EXPECT_TRUE(s->listSizes);
+    EXPECT_FALSE(s->sizeGiven);  // the window may take the remembered size
+
+    // Watching is on in a window and off headless unless asked.
+    EXPECT_TRUE(parse({})->watching());
+    EXPECT_FALSE(parse({"--headless"})->watching());
+    EXPECT_TRUE(parse({"--headless", "--watch"})->watching());
+    EXPECT_FALSE(parse({"--no-watch"})->watching());
+}
+
+TEST(PlayerSettingsTest, DeviceNamesGiveTheirFrameSize) {
+    struct Case {
+        const char* size;
+        int width, height;
+    };
+    for (const Case c : {Case{"iphone4", 640, 960}, Case{"iphone5", 640, 1136}, Case{"hd", 720, 1280},
+                         Case{"fullhd", 1080, 1920}, Case{"375x667", 375, 667}}) {
+        auto s = parse({"--size", c.size});
+        ASSERT_TRUE(s) << c.size;
+        EXPECT_EQ(s->width, c.width) << c.size;
+        EXPECT_EQ(s->height, c.height) << c.size;
+        EXPECT_TRUE(s->sizeGiven);
+    }
+}
+
 TEST(PlayerSettingsTest, RefusesBadArguments) {
     const std::vector<std::vector<std::string>> cases = {
         {"--size", "640"},
@@ -78,6 +113,9 @@ TEST(PlayerSettingsTest, RefusesBadArguments) {
         {"--screenshot", "@3"},
         {"--screenshot", "a.png@"},
         {"--screenshot", "a@x"},
+        {"--dump-scene", "@1"},
+        {"--size", "iphone99"},
+        {"--input="},
         {"--frobnicate", "1"},
         {"stray"},
         {"--assets"},

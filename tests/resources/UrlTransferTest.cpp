@@ -17,6 +17,7 @@
 
 #include "DataFolder.h"
 #include "resources/UrlTransfer.h"
+#include "tests/support/ListeningServer.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ struct TestServer {
             res.set_content(std::string("a\0b\0\0c", 6), "application/octet-stream");
         });
         port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
+        thread = startListening(server);
     }
     ~TestServer() {
         server.stop();

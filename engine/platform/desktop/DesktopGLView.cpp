@@ -125,6 +125,16 @@ bool DesktopGLView::saveScreenshot(const std::string& pngPath) {
     return Image::savePng(pngPath, rgba.data(), w, h);
 }
 
+bool DesktopGLView::setWindowSize(int width, int height) {
+    if (!m_window || width <= 0 || height <= 0) return false;
+    SDL_SetWindowSize(m_window, width, height);
+    int dw = width, dh = height;
+    SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+    setFrameSize(static_cast<float>(dw), static_cast<float>(dh));
+    m_lastFrame.clear();  // the old frame no longer fits the new size
+    return true;
+}
+
 void DesktopGLView::setTitle(const std::string& title) {
     if (m_window) SDL_SetWindowTitle(m_window, title.c_str());
 }

@@ -36,6 +36,9 @@ public:
     void setIMEKeyboardState(bool open) override;
     void end() override;
 
+    // Resizes the window (the frame follows its drawable size); the design resolution stays.
+    bool setWindowSize(int width, int height);
+
     bool isHeadless() const { return m_headless; }
     SDL_Window* sdlWindow() const { return m_window; }
 

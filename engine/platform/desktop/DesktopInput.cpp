@@ -27,6 +27,7 @@ bool DesktopInput::poll() {
 }
 
 void DesktopInput::handleEvent(const SDL_Event& event) {
+    if (m_filter && m_filter(event)) return;
     switch (event.type) {
         case SDL_QUIT:
             m_quit = true;

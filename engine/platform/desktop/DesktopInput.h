@@ -17,6 +17,9 @@ public:
     // F5: the player simulates a lost GL context with it (the path a phone takes after a pause).
     void setContextLossHandler(std::function<void()> handler) { m_contextLoss = std::move(handler); }
 
+    // Sees every event first; returning true keeps it from the game (the player's own keys, its error screen).
+    void setEventFilter(std::function<bool(const SDL_Event&)> filter) { m_filter = std::move(filter); }
+
     // Drains SDL's queue; false once the window was closed (or SDL asked to quit).
     bool poll();
     // One event; exposed so tests can push synthetic events without a window.
@@ -30,6 +33,7 @@ private:
 
     std::function<void()> m_screenshot;
     std::function<void()> m_contextLoss;
+    std::function<bool(const SDL_Event&)> m_filter;
     bool m_pressed = false;
     bool m_quit = false;
     float m_lastX = 0, m_lastY = 0;

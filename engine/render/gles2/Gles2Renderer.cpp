@@ -190,7 +190,11 @@ void Gles2Renderer::releaseTexture(Texture2D* texture) {
 
 unsigned Gles2Renderer::textureName(Texture2D* texture) {
     State& s = *m_state;
-    if (!texture) return s.white;
+    if (!texture) {
+        // untextured quads sample the white texture, never whatever the last batch left bound
+        glBindTexture(GL_TEXTURE_2D, s.white);
+        return s.white;
+    }
     auto* handle = static_cast<GlTexture*>(texture->backendHandle());
     bool fresh = handle && handle->state == m_state && handle->generation == s.generation;
     if (fresh && handle->version == texture->contentVersion()) {

@@ -9,6 +9,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/io/HttpService.h"
 #include "tests/support/RefusingPort.h"
+#include "tests/support/ListeningServer.h"
 
 using namespace engine;
 using namespace std::chrono_literals;
@@ -40,7 +41,7 @@ public:
             changed.wait_for(lock, 5s, [this] { return released; });
         });
         port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
+        thread = startListening(server);
     }
     ~TestServer() {
         {
