@@ -21,3 +21,8 @@ set(TOVA_SERVER_HOST "http://127.0.0.1:8080/tova/" CACHE STRING "Base URL of the
 # The resource server's root URL (resource lists, files, and on the desktop the simulated phone services); ends in
 # "/". TOVA_RESOURCES overrides it at run time.
 set(TOVA_RESOURCE_ROOT "http://127.0.0.1:8080/" CACHE STRING "Root URL of the resource server")
+
+# LuaJIT runs precompiled chunks unchecked, so every loader takes source text only. A game that ships
+# precompiled modules inside its encrypted data files (which only the holder of the key can write) may let
+# aes_loader accept them.
+option(TOVA_ENCRYPTED_BYTECODE "Let aes_loader load precompiled chunks from encrypted files" OFF)

@@ -5,12 +5,20 @@
 #include "ResourceRoot.h"
 #include "ServerHost.h"
 
+namespace {
+// Names are appended to a base, so "http://h/tova" must become "http://h/tova/".
+std::string baseUrl(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    std::string base = value && *value ? value : fallback;
+    if (!base.empty() && base.back() != '/') base += '/';
+    return base;
+}
+}  // namespace
+
 std::string GlobalConfig::getServerHost() {
-    if (const char* server = std::getenv("TOVA_SERVER"); server && *server) return server;
-    return kTovaServerHost;
+    return baseUrl("TOVA_SERVER", kTovaServerHost);
 }
 
 std::string GlobalConfig::getResourceRoot() {
-    if (const char* root = std::getenv("TOVA_RESOURCES"); root && *root) return root;
-    return kTovaResourceRoot;
+    return baseUrl("TOVA_RESOURCES", kTovaResourceRoot);
 }

@@ -4,7 +4,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
-#include "engine/core/NotificationCenter.h"
+#include "engine/io/HttpService.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "host/AppHost.h"
@@ -16,11 +16,11 @@ std::unique_ptr<AppHost>& hostSlot() {
 }
 
 // A re-created GL context has lost every GL object: the renderer makes its shaders and buffers again and the
-// textures are decoded afresh, then the game hears that it was away.
+// textures are decoded afresh, then the game hears that it was away (unless the pause before it told it already).
 void restoreGLState() {
     if (engine::Renderer* renderer = engine::Director::shared()->getRenderer()) renderer->contextRestored();
     engine::TextureCache::shared()->reloadAllTextures();
-    engine::NotificationCenter::shared()->postNotification("event_come_to_background");
+    if (AppHost* host = hostSlot().get()) host->postComeToBackground();
 }
 }  // namespace
 
@@ -37,6 +37,7 @@ extern "C" void tova_renderer_native_init(int width, int height) {
 }
 
 extern "C" void tova_host_shutdown() {
+    engine::HttpService::shared().shutdown();  // unfinished requests let go of their targets while all is alive
     AppHost::closeScripts();
     engine::Director::shared()->setOpenGLView(nullptr);
     hostSlot().reset();

@@ -20,25 +20,30 @@ void OverlayFileUtils::setPreloadResourceDirectory(const std::string& directory)
     if (!m_preloadDirectory.empty() && m_preloadDirectory.back() != '/') m_preloadDirectory += '/';
 }
 
+std::string OverlayFileUtils::overlayPath(const std::string& filename) const {
+    if (m_preloadDirectory.empty() || filename.empty()) return {};
+    const std::string fullPath = fullPathForFilename(filename);
+    const size_t slash = fullPath.rfind('/');
+    const std::string baseName = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+    return baseName.empty() ? std::string() : m_preloadDirectory + baseName;
+}
+
 std::optional<std::string> OverlayFileUtils::getFileData(const std::string& filename, const char* mode) const {
-    if (!m_preloadDirectory.empty() && !filename.empty()) {
-        const std::string fullPath = fullPathForFilename(filename);
-        const size_t slash = fullPath.rfind('/');
-        const std::string baseName = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
-        if (!baseName.empty()) {
-            if (auto data = readWholeFile(m_preloadDirectory + baseName, mode ? mode : "rb")) return data;
-        }
+    if (const std::string path = overlayPath(filename); !path.empty()) {
+        if (auto data = readWholeFile(path, mode ? mode : "rb")) return data;
     }
     return engine::FileUtils::getFileData(filename, mode);
 }
 
+std::string OverlayFileUtils::pathForRead(const std::string& filename) const {
+    if (const std::string path = overlayPath(filename); !path.empty() && isReadableFile(path)) return path;
+    return engine::FileUtils::pathForRead(filename);
+}
+
 bool OverlayFileUtils::isFileExist(const char* name) const {
     if (!name) return false;
-    const std::string path = name[0] == '/' ? std::string(name) : m_preloadDirectory + name;
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
+    // regular files only: opening a pipe for the check would wait for a writer
+    return isReadableFile(name[0] == '/' ? std::string(name) : m_preloadDirectory + name);
 }
 
 bool OverlayFileUtils::copyData(const std::string& name) const {

@@ -19,6 +19,7 @@ public:
     const std::string& getPreloadResourceDirectory() const { return m_preloadDirectory; }
 
     std::optional<std::string> getFileData(const std::string& filename, const char* mode) const override;
+    std::string pathForRead(const std::string& filename) const override;
 
     // The engine's check (packaged assets and search paths) stays for std::string names.
     using engine::FileUtils::isFileExist;
@@ -31,5 +32,8 @@ public:
     bool copyData(const std::string& name) const;
 
 private:
+    // Preload directory + base name of what filename resolves to; empty when the overlay is off.
+    std::string overlayPath(const std::string& filename) const;
+
     std::string m_preloadDirectory;
 };

@@ -18,14 +18,18 @@
 #include "engine/platform/desktop/DesktopInput.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gles2/Gles2Renderer.h"
+#include "engine/script/LuaEngine.h"
 #include "host/JavaSide.h"
 #include "host/desktop/DevServerJavaSide.h"
+#include "player/FrameWatchdog.h"
 #include "player/NativeEntry.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr char kEntryScript[] = "Home.lua";
+// No frame of a phone game takes this long; one that does is stuck in a script.
+constexpr std::chrono::seconds kStuckFrame{5};
 
 std::string absolutePath(const std::string& path) {
     std::error_code ec;
@@ -39,6 +43,7 @@ std::string absolutePath(const std::string& path) {
 Player::Player(PlayerSettings settings) : m_settings(std::move(settings)) {}
 
 Player::~Player() {
+    m_watchdog.reset();
     engine::Director* director = engine::Director::shared();
     if (director->getRenderer() == m_renderer.get()) director->setRenderer(nullptr);
     if (engine::GLView::shared() == m_view.get()) engine::GLView::setShared(nullptr);
@@ -134,8 +139,20 @@ int Player::run() {
     // The phone's Java side: social login and payment through the devserver at the resource root.
     DevServerJavaSide javaSide;
     JavaSide::install(&javaSide);
+
+    // An endless loop in a script would freeze the player without a word: it is stopped with an error instead.
+    // That needs the interpreter (compiled loops never look at the hook); --jit runs scripts as the phone does.
+    engine::LuaEngine::setInterruptible(!m_settings.jit);
+    m_watchdog = std::make_unique<FrameWatchdog>(
+        kStuckFrame,
+        [] { engine::LuaEngine::interruptScript("stopped: the script ran for 5 seconds without returning"); },
+        [] { engine::LuaEngine::cancelInterrupt(); });
+
     const engine::Size frame = m_view->getFrameSize();
-    tova_renderer_native_init(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    {
+        FrameWatchdog::Frame boot(*m_watchdog);
+        tova_renderer_native_init(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    }
     m_tools.launched();
     loop();
     tova_host_shutdown();
@@ -177,10 +194,16 @@ void Player::loop() {
         double step = director->getAnimationInterval();
         if (screenshotDueBy(now + step) || lastFrame(now + step)) m_view->captureNextFrame();
         if (m_settings.headless) {
-            director->advance(step);
+            {
+                FrameWatchdog::Frame watched(*m_watchdog);
+                director->advance(step);
+            }
             now += step;
         } else {
-            director->mainLoop();
+            {
+                FrameWatchdog::Frame watched(*m_watchdog);
+                director->mainLoop();
+            }
             now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         ++frames;

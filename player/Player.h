@@ -16,6 +16,8 @@ class Renderer;
 // the renderer's native init and runs frames until the game ends, the window closes or the time is up. Headless
 // runs step the clock by exactly one animation interval a frame, so screenshots taken at a time are the same on
 // every run.
+class FrameWatchdog;
+
 class Player {
 public:
     explicit Player(PlayerSettings settings);
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<engine::DesktopGLView> m_view;
     std::unique_ptr<engine::Renderer> m_renderer;
     std::unique_ptr<engine::DesktopInput> m_input;
+    std::unique_ptr<FrameWatchdog> m_watchdog;
     DeveloperTools m_tools;
     std::vector<bool> m_shotTaken;
     double m_lastTitleUpdate = -1;

@@ -62,7 +62,7 @@ const char kPlayerUsage[] =
     "                   [--size NAME|WxH] [--list-sizes] [--scale F] [--headless] [--seconds S]\n"
     "                   [--screenshot FILE[@SECONDS]]... [--dump-scene FILE[@SECONDS]]... [--input FILE]\n"
     "                   [--watch|--no-watch] [--no-error-screen] [--lose-context-at SECONDS]\n"
-    "                   [--frames N] [--uncapped] [--stats]\n";
+    "                   [--frames N] [--uncapped] [--stats] [--jit]\n";
 
 std::optional<double> PlayerSettings::runSeconds() const {
     if (seconds) return seconds;
@@ -95,8 +95,8 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
             settings.headless = true;
             continue;
         }
-        if (arg == "--uncapped" || arg == "--stats") {
-            (arg == "--uncapped" ? settings.uncapped : settings.stats) = true;
+        if (arg == "--uncapped" || arg == "--stats" || arg == "--jit") {
+            (arg == "--uncapped" ? settings.uncapped : arg == "--stats" ? settings.stats : settings.jit) = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -171,6 +171,9 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
     if (settings.dataDir.empty()) settings.dataDir = defaultDataDir(getenv);
     settings.dataDir = withTrailingSlash(settings.dataDir);
     settings.assets = withTrailingSlash(settings.assets);
+    // request and file names are appended to both bases
+    settings.server = withTrailingSlash(settings.server);
+    settings.resources = withTrailingSlash(settings.resources);
     return settings;
 }
 

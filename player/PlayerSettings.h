@@ -26,6 +26,8 @@ struct PlayerSettings {
     std::optional<long> frames;           // stop after this many frames
     bool uncapped = false;                // no frame-rate cap and no wait for the display
     bool stats = false;                   // one line of frame times at exit
+    bool jit = false;                     // --jit: LuaJIT's compiler on, as on the phone; a stuck compiled loop
+                                          // then cannot be stopped
     bool errorScreen = true;              // --no-error-screen: script errors go to the log only
     std::optional<bool> watch;            // --watch, --no-watch; none: on in a window, off headless
     std::string inputFile;                // --input: taps, keys and captures on a schedule

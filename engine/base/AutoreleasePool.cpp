@@ -6,9 +6,11 @@
 
 namespace engine {
 
+// Never destroyed: objects still pending when the process exits are neither released while the other statics are
+// torn down nor lost (they stay reachable, so a leak check does not count them).
 AutoreleasePool& AutoreleasePool::shared() {
-    static AutoreleasePool pool;
-    return pool;
+    static AutoreleasePool* pool = new AutoreleasePool;
+    return *pool;
 }
 
 void AutoreleasePool::drain() {

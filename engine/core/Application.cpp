@@ -1,5 +1,6 @@
 #include "engine/core/Application.h"
 
+#include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 
 namespace engine {
@@ -22,13 +23,21 @@ void Application::enterBackground() {
     if (!m_launched || m_inBackground) return;
     m_inBackground = true;
     applicationDidEnterBackground();
-    NotificationCenter::shared()->postNotification("event_come_to_background");
+    postComeToBackground();
 }
 
 void Application::enterForeground() {
     if (!m_launched || !m_inBackground) return;
     m_inBackground = false;
     applicationWillEnterForeground();
+}
+
+void Application::postComeToBackground() {
+    const unsigned frame = Director::shared()->getTotalFrames();
+    if (m_backgroundPosted && frame == m_backgroundPostedAtFrame) return;
+    m_backgroundPosted = true;
+    m_backgroundPostedAtFrame = frame;
+    NotificationCenter::shared()->postNotification("event_come_to_background");
 }
 
 }  // namespace engine

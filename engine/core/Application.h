@@ -3,7 +3,8 @@
 namespace engine {
 
 // The game's application delegate. The platform creates exactly one, calls run() once the surface exists (which
-// calls the launch hook once), and tells it when the app goes to the background and comes back.
+// calls the launch hook once), and tells it through enterBackground() and enterForeground() when the app goes to
+// the background and comes back.
 class Application {
 public:
     Application();
@@ -28,11 +29,16 @@ public:
     void enterBackground();
     void enterForeground();
     bool isInBackground() const { return m_inBackground; }
+    // Posts "event_come_to_background" unless it was posted since the last frame: a pause and the re-created GL
+    // context that follows it (before any frame is drawn) tell the game once.
+    void postComeToBackground();
 
 private:
     static inline Application* s_shared = nullptr;
     bool m_launched = false;
     bool m_inBackground = false;
+    bool m_backgroundPosted = false;
+    unsigned m_backgroundPostedAtFrame = 0;
 };
 
 }  // namespace engine

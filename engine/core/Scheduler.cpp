@@ -34,27 +34,27 @@ void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Object* target, float in
         auto pausedIt = m_pausedTargets.find(target);
         it->second.paused = pausedIt != m_pausedTargets.end() ? pausedIt->second : paused;
     }
-    for (Timer& timer : it->second.timers) {
-        if (timer.selector == selector && !timer.cancelled) {
-            timer.interval = interval;  // rescheduling only changes the interval
+    for (auto& timer : it->second.timers) {
+        if (timer->selector == selector && !timer->cancelled) {
+            timer->interval = interval;  // rescheduling only changes the interval
             return;
         }
     }
-    Timer timer;
-    timer.selector = selector;
-    timer.interval = interval;
-    timer.repeat = repeat;
-    timer.delay = delay;
-    timer.useDelay = delay > 0;
-    timer.fresh = m_updating;
-    it->second.timers.push_back(timer);
+    auto timer = std::make_shared<Timer>();
+    timer->selector = selector;
+    timer->interval = interval;
+    timer->repeat = repeat;
+    timer->delay = delay;
+    timer->useDelay = delay > 0;
+    timer->fresh = m_updating;
+    it->second.timers.push_back(std::move(timer));
 }
 
 void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Object* target) {
     auto it = m_timers.find(target);
     if (it == m_timers.end()) return;
-    for (Timer& timer : it->second.timers) {
-        if (timer.selector == selector) timer.cancelled = true;
+    for (auto& timer : it->second.timers) {
+        if (timer->selector == selector) timer->cancelled = true;
     }
     m_needsCompaction = true;
     if (!m_updating) compact();
@@ -63,8 +63,8 @@ void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Object* target) {
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, Object* target) const {
     auto it = m_timers.find(target);
     if (it == m_timers.end()) return false;
-    for (const Timer& timer : it->second.timers) {
-        if (timer.selector == selector && !timer.cancelled) return true;
+    for (const auto& timer : it->second.timers) {
+        if (timer->selector == selector && !timer->cancelled) return true;
     }
     return false;
 }
@@ -89,7 +89,7 @@ void Scheduler::unscheduleUpdateForTarget(Object* target) {
 void Scheduler::unscheduleAllForTarget(Object* target) {
     auto it = m_timers.find(target);
     if (it != m_timers.end()) {
-        for (Timer& timer : it->second.timers) timer.cancelled = true;
+        for (auto& timer : it->second.timers) timer->cancelled = true;
     }
     for (UpdateEntry& entry : m_updates) {
         if (entry.target == target) entry.cancelled = true;
@@ -101,10 +101,10 @@ void Scheduler::unscheduleAllForTarget(Object* target) {
 
 void Scheduler::unscheduleAll() {
     for (auto& [target, timers] : m_timers) {
-        for (Timer& timer : timers.timers) timer.cancelled = true;
+        for (auto& timer : timers.timers) timer->cancelled = true;
     }
     for (UpdateEntry& entry : m_updates) entry.cancelled = true;
-    for (ScriptEntry& entry : m_scriptEntries) entry.timer.cancelled = true;
+    for (auto& entry : m_scriptEntries) entry->timer.cancelled = true;
     m_needsCompaction = true;
     if (!m_updating) compact();
 }
@@ -135,24 +135,24 @@ bool Scheduler::isTargetPaused(Object* target) const {
 }
 
 unsigned Scheduler::scheduleScriptFunc(int handler, float interval, bool paused) {
-    ScriptEntry entry{m_nextScriptId++, handler, nullptr, {}, paused};
-    entry.timer.interval = interval;
-    entry.timer.fresh = m_updating;
-    m_scriptEntries.push_back(std::move(entry));
-    return m_scriptEntries.back().id;
+    return addEntry(handler, nullptr, interval, paused);
 }
 
 unsigned Scheduler::scheduleCallback(std::function<void(float)> callback, float interval, bool paused) {
-    ScriptEntry entry{m_nextScriptId++, 0, std::move(callback), {}, paused};
-    entry.timer.interval = interval;
-    entry.timer.fresh = m_updating;
-    m_scriptEntries.push_back(std::move(entry));
-    return m_scriptEntries.back().id;
+    return addEntry(0, std::move(callback), interval, paused);
+}
+
+unsigned Scheduler::addEntry(int handler, std::function<void(float)> callback, float interval, bool paused) {
+    auto entry = std::make_shared<ScriptEntry>(ScriptEntry{m_nextScriptId++, handler, std::move(callback), {}, paused});
+    entry->timer.interval = interval;
+    entry->timer.fresh = m_updating;
+    m_scriptEntries.push_back(entry);
+    return entry->id;
 }
 
 void Scheduler::unscheduleScriptEntry(unsigned entryId) {
-    for (ScriptEntry& entry : m_scriptEntries) {
-        if (entry.id == entryId) entry.timer.cancelled = true;
+    for (auto& entry : m_scriptEntries) {
+        if (entry->id == entryId) entry->timer.cancelled = true;
     }
     m_needsCompaction = true;
     if (!m_updating) compact();
@@ -177,26 +177,22 @@ void Scheduler::update(float dt) {
         for (size_t i = 0;; ++i) {
             auto it = m_timers.find(target);  // the map may rehash inside a callback
             if (it == m_timers.end() || it->second.paused || i >= it->second.timers.size()) break;
-            Timer& timer = it->second.timers[i];
-            if (timer.cancelled || timer.fresh) continue;
-            SEL_SCHEDULE selector = timer.selector;
-            bool finished = timer.advance(dt, [target, selector](float elapsed) { (target->*selector)(elapsed); });
-            if (finished) {
-                auto again = m_timers.find(target);
-                if (again != m_timers.end() && i < again->second.timers.size()) {
-                    again->second.timers[i].cancelled = true;
-                    m_needsCompaction = true;
-                }
+            std::shared_ptr<Timer> timer = it->second.timers[i];  // held: the list may move inside the call
+            if (timer->cancelled || timer->fresh) continue;
+            SEL_SCHEDULE selector = timer->selector;
+            if (timer->advance(dt, [target, selector](float elapsed) { (target->*selector)(elapsed); })) {
+                timer->cancelled = true;
+                m_needsCompaction = true;
             }
         }
     }
 
     for (size_t i = 0; i < m_scriptEntries.size(); ++i) {
-        ScriptEntry& entry = m_scriptEntries[i];
-        if (entry.timer.cancelled || entry.timer.fresh || entry.paused) continue;
-        int handler = entry.handler;
-        std::function<void(float)> callback = entry.callback;  // the vector may grow inside the call
-        entry.timer.advance(dt, [handler, &callback](float elapsed) {
+        std::shared_ptr<ScriptEntry> entry = m_scriptEntries[i];  // held: the list may move inside the call
+        if (entry->timer.cancelled || entry->timer.fresh || entry->paused) continue;
+        int handler = entry->handler;
+        const std::function<void(float)>& callback = entry->callback;
+        entry->timer.advance(dt, [handler, &callback](float elapsed) {
             if (callback) {
                 callback(elapsed);
             } else if (ScriptEngine* engine = ScriptEngineManager::current()) {
@@ -207,17 +203,16 @@ void Scheduler::update(float dt) {
 
     m_updating = false;
     for (auto& [target, timers] : m_timers) {
-        for (Timer& timer : timers.timers) timer.fresh = false;
+        for (auto& timer : timers.timers) timer->fresh = false;
     }
-    for (ScriptEntry& entry : m_scriptEntries) entry.timer.fresh = false;
+    for (auto& entry : m_scriptEntries) entry->timer.fresh = false;
     if (m_needsCompaction) compact();
 }
 
 void Scheduler::compact() {
     for (auto it = m_timers.begin(); it != m_timers.end();) {
         auto& timers = it->second.timers;
-        timers.erase(std::remove_if(timers.begin(), timers.end(), [](const Timer& t) { return t.cancelled; }),
-                     timers.end());
+        std::erase_if(timers, [](const auto& timer) { return timer->cancelled; });
         it = timers.empty() ? m_timers.erase(it) : std::next(it);
     }
     m_updates.erase(
@@ -225,12 +220,10 @@ void Scheduler::compact() {
         m_updates.end());
     // a script function's handler belongs to its entry: it goes with it
     ScriptEngine* engine = ScriptEngineManager::current();
-    for (const ScriptEntry& entry : m_scriptEntries) {
-        if (entry.timer.cancelled && entry.handler != 0 && engine) engine->removeScriptHandler(entry.handler);
+    for (const auto& entry : m_scriptEntries) {
+        if (entry->timer.cancelled && entry->handler != 0 && engine) engine->removeScriptHandler(entry->handler);
     }
-    m_scriptEntries.erase(std::remove_if(m_scriptEntries.begin(), m_scriptEntries.end(),
-                                         [](const ScriptEntry& e) { return e.timer.cancelled; }),
-                          m_scriptEntries.end());
+    std::erase_if(m_scriptEntries, [](const auto& entry) { return entry->timer.cancelled; });
     m_needsCompaction = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <climits>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +18,9 @@ constexpr unsigned kRepeatForever = UINT_MAX - 1;
 // delay before the first call; per-frame updates of targets in priority order; and script functions by handler id.
 // Targets are not retained: a node unschedules itself when it is cleaned up or destroyed. Scheduling or
 // unscheduling from inside a callback is safe: an unscheduled timer is never called again, not even later in the
-// same frame; a newly scheduled one starts counting with the next frame.
+// same frame; a newly scheduled one starts counting with the next frame. Every timer lives in its own allocation
+// and the update loop holds it while it fires, so a callback that grows or empties a list never moves the timer
+// that is running.
 class Scheduler {
 public:
     Scheduler() = default;
@@ -72,7 +75,7 @@ private:
         bool advance(float dt, const std::function<void(float)>& fire);
     };
     struct TargetTimers {
-        std::vector<Timer> timers;
+        std::vector<std::shared_ptr<Timer>> timers;
         bool paused = false;
     };
     struct UpdateEntry {
@@ -89,11 +92,12 @@ private:
         bool paused;
     };
 
+    unsigned addEntry(int handler, std::function<void(float)> callback, float interval, bool paused);
     void compact();
 
     std::unordered_map<Object*, TargetTimers> m_timers;
     std::vector<UpdateEntry> m_updates;  // kept sorted by priority, stable
-    std::vector<ScriptEntry> m_scriptEntries;
+    std::vector<std::shared_ptr<ScriptEntry>> m_scriptEntries;
     std::unordered_map<Object*, bool> m_pausedTargets;  // targets paused before they scheduled anything
     unsigned m_nextScriptId = 1;
     float m_timeScale = 1.0f;

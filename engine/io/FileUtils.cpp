@@ -1,13 +1,18 @@
 #include "engine/io/FileUtils.h"
 
 #include <cerrno>
+#include <cstdint>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -118,24 +123,51 @@ bool FileUtils::isReadableFile(const std::string& path) {
 }
 
 std::optional<std::string> FileUtils::readWholeFile(const std::string& path, const char* mode) {
+    // Non-blocking, so that opening a pipe does not wait for a writer; the type is checked on what was opened.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     struct stat info {};
-    // fopen succeeds on a directory, and reading one fails only later
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    if (S_ISDIR(info.st_mode)) {
-        errno = EISDIR;
+    if (::fstat(fd, &info) != 0) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
         return std::nullopt;
     }
-    FILE* file = std::fopen(path.c_str(), mode);
-    if (!file) return std::nullopt;
+    if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > kMaxFileSize) {
+        ::close(fd);
+        if (S_ISREG(info.st_mode)) {
+            log("skipped %s: %lld bytes, more than a file may have", path.c_str(),
+                static_cast<long long>(info.st_size));
+            errno = EFBIG;
+        } else {
+            log("skipped %s: not a regular file", path.c_str());
+            errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        }
+        return std::nullopt;
+    }
+    FILE* file = ::fdopen(fd, mode);
+    if (!file) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        return std::nullopt;
+    }
     std::string data;
+    data.reserve(static_cast<size_t>(info.st_size));
     char chunk[16384];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.append(chunk, got);
+    // a file that grows while it is read still stops at the limit
+    while (data.size() <= kMaxFileSize && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.append(chunk, got);
     bool failed = std::ferror(file) != 0;
     int error = errno;
     std::fclose(file);
     if (failed) {
         errno = error;  // the reader's reason, not fclose's
+        return std::nullopt;
+    }
+    if (data.size() > kMaxFileSize) {
+        log("skipped %s: grew past the size a file may have", path.c_str());
+        errno = EFBIG;
         return std::nullopt;
     }
     return data;

@@ -37,6 +37,8 @@ public:
     // The whole content of the file, opened with the given fopen mode; nullopt when it cannot be read. An empty
     // file gives an empty string.
     virtual std::optional<std::string> getFileData(const std::string& filename, const char* mode) const;
+    // The path getFileData reads for that name (for messages that name the file).
+    virtual std::string pathForRead(const std::string& filename) const { return fullPathForFilename(filename); }
     // A relative name exists when it resolves to a readable file; an absolute one when that file is readable.
     virtual bool isFileExist(const std::string& filename) const;
     // Everything of relativeTo up to and including its last "/", followed by filename.
@@ -48,7 +50,11 @@ public:
     void setWritablePath(const std::string& directory);
     // Creates the directory and its parents; true when it exists afterwards.
     static bool createDirectories(const std::string& directory);
+    // The largest file any reader takes in: far above every asset, far below what a phone can hold.
+    static constexpr size_t kMaxFileSize = 64u << 20;
     // The whole content of the regular file at path (no lookup); nullopt with errno set when it cannot be read.
+    // Anything else that exists there (a pipe, a device, a directory) and a file above kMaxFileSize is skipped
+    // without waiting on it, with a log line.
     static std::optional<std::string> readWholeFile(const std::string& path, const char* mode);
     // Writes data to path (created or truncated); true when every byte was written.
     static bool writeFileData(const std::string& path, const std::string& data);

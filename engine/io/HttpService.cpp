@@ -42,7 +42,6 @@ CURLM* asMulti(void* handle) {
 
 HttpService& HttpService::shared() {
     static HttpService instance;
-    instance.m_isShared = true;
     return instance;
 }
 
@@ -52,13 +51,9 @@ HttpService::HttpService() {
 }
 
 HttpService::~HttpService() {
-    if (m_isShared) {
-        // At process exit the objects a request holds (targets, nodes, the script engine they report to) may
-        // already be torn down, so unfinished requests are let go of without releasing them.
-        stopWorker();
-    } else {
-        shutdown();
-    }
+    // The shared service is made at the first send, after the director and the script engine, so at process exit
+    // it goes before them and the targets its unfinished requests release still find them.
+    shutdown();
     curl_multi_cleanup(asMulti(m_multi));
     curl_global_cleanup();
 }

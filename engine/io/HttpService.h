@@ -57,7 +57,6 @@ private:
     bool m_stopping = false;
     std::atomic<int> m_pending{0};
     int m_connectTimeout = 30;
-    bool m_isShared = false;
 };
 
 }  // namespace engine

@@ -200,7 +200,8 @@ bool TextRenderer::layout(const std::string& text, const std::string& fontName, 
     FontChain* chain = FontChain::get(fontName, size);
     if (!chain) return false;
     LineBreaker breaker{*chain};
-    int maxWidth = static_cast<int>(dimensions.width);
+    // No block is wider than a phone's largest texture: a longer line wraps there.
+    int maxWidth = std::min(static_cast<int>(dimensions.width), kMaxTextureSize);
     std::vector<std::string> lines;
     if (!text.empty()) {
         size_t start = 0;
@@ -210,6 +211,8 @@ bool TextRenderer::layout(const std::string& text, const std::string& fontName, 
             if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
             if (maxWidth > 0)
                 breaker.wrap(paragraph, static_cast<float>(maxWidth), lines);
+            else if (breaker.width(paragraph) > kMaxTextureSize)
+                breaker.wrap(paragraph, static_cast<float>(kMaxTextureSize), lines);
             else
                 lines.push_back(paragraph);
             if (end == std::string::npos) break;
@@ -217,6 +220,9 @@ bool TextRenderer::layout(const std::string& text, const std::string& fontName, 
         }
     }
     int lineSkip = chain->lineSkip();
+    // ... and none is taller: lines past that are cut
+    if (lineSkip > 0 && lines.size() * lineSkip > static_cast<size_t>(kMaxTextureSize))
+        lines.resize(std::max(1, kMaxTextureSize / lineSkip));
     std::vector<float> widths;
     float widest = 0;
     for (const std::string& line : lines) {
@@ -225,7 +231,7 @@ bool TextRenderer::layout(const std::string& text, const std::string& fontName, 
     }
     int blockHeight = static_cast<int>(lines.size()) * lineSkip;
     out.width = maxWidth > 0 ? maxWidth : static_cast<int>(std::ceil(widest));
-    out.height = dimensions.height > 0 ? static_cast<int>(dimensions.height) : blockHeight;
+    out.height = std::min(dimensions.height > 0 ? static_cast<int>(dimensions.height) : blockHeight, kMaxTextureSize);
     out.lines = static_cast<unsigned>(lines.size());
     if (out.width == 0 || out.height == 0) return true;
 

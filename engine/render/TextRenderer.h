@@ -29,6 +29,8 @@ struct TextBlock {
 // each character). Text wraps at word boundaries, or between any two CJK characters, when a width is given.
 class TextRenderer {
 public:
+    // The largest texture side every GLES2 phone supports; rendered text never exceeds it.
+    static constexpr int kMaxTextureSize = 4096;
     // dimensions: zero width means no wrapping and a block as wide as its widest line; zero height means as tall as
     // its lines. Empty text gives an empty block (0 × 0 unless dimensions say otherwise). False when no font loads.
     static bool layout(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,

@@ -1,6 +1,46 @@
 #include "engine/scene/Label.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+
 namespace engine {
+
+namespace {
+// The start of the text, for log lines: the label has no other name.
+std::string labelName(const std::string& text) {
+    constexpr size_t kShown = 24;
+    if (text.size() <= kShown) return text;
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
+
+float boundedFontSize(float size, const std::string& text) {
+    if (size > 0 && size <= Label::kMaxFontSize) return size;
+    float bounded = std::isnan(size) || size <= 0 ? 12.0f : Label::kMaxFontSize;
+    log("Label \"%s\": font size %g out of range, using %g", labelName(text).c_str(), size, bounded);
+    return bounded;
+}
+
+Size boundedDimensions(const Size& dimensions, const std::string& text) {
+    auto bound = [](float v) { return std::isnan(v) || v < 0 ? 0.0f : std::min(v, Label::kMaxDimension); };
+    Size bounded(bound(dimensions.width), bound(dimensions.height));
+    if (bounded.width != dimensions.width || bounded.height != dimensions.height)
+        log("Label \"%s\": dimensions %gx%g out of range, using %gx%g", labelName(text).c_str(), dimensions.width,
+            dimensions.height, bounded.width, bounded.height);
+    return bounded;
+}
+}  // namespace
+
+std::string Label::boundedText(const std::string& text) {
+    if (text.size() <= kMaxTextBytes) return text;
+    size_t cut = kMaxTextBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;  // whole UTF-8 sequence
+    log("Label \"%s\": text of %zu bytes cut to %zu", labelName(text).c_str(), text.size(), cut);
+    return text.substr(0, cut);
+}
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize) {
     return create(text, fontName, fontSize, Size(), TextHAlignment::Center, TextVAlignment::Top);
@@ -18,10 +58,10 @@ bool Label::init() {
 bool Label::init(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
                  TextHAlignment hAlignment, TextVAlignment vAlignment) {
     if (!Sprite::init()) return false;
-    m_text = text;
+    m_text = boundedText(text);
     m_fontName = fontName;
-    m_fontSize = fontSize;
-    m_dimensions = dimensions;
+    m_fontSize = boundedFontSize(fontSize, m_text);
+    m_dimensions = boundedDimensions(dimensions, m_text);
     m_hAlignment = hAlignment;
     m_vAlignment = vAlignment;
     m_ready = true;
@@ -31,7 +71,7 @@ bool Label::init(const std::string& text, const std::string& fontName, float fon
 
 void Label::setString(const std::string& text) {
     if (text == m_text && m_ready) return;
-    m_text = text;
+    m_text = boundedText(text);
     updateText();
 }
 
@@ -41,12 +81,12 @@ void Label::setFontName(const std::string& fontName) {
 }
 
 void Label::setFontSize(float fontSize) {
-    m_fontSize = fontSize;
+    m_fontSize = boundedFontSize(fontSize, m_text);
     updateText();
 }
 
 void Label::setDimensions(const Size& dimensions) {
-    m_dimensions = dimensions;
+    m_dimensions = boundedDimensions(dimensions, m_text);
     updateText();
 }
 

@@ -10,8 +10,14 @@ namespace engine {
 // rendered then but glyphs never seen before). Labels drawn one after another batch into one draw call. The content
 // size is the block's: as wide as the widest line (or the given width, where lines wrap), as tall as its lines
 // (or the given height). Fonts and per-character fallback as FontChain says; UTF-8 text, Chinese included.
+//
+// Content is held to what a phone can draw: longer text is cut (at a whole character), and the font size and the
+// dimensions are brought into range, each with one log line naming the label.
 class Label : public Sprite {
 public:
+    static constexpr size_t kMaxTextBytes = 16 * 1024;
+    static constexpr float kMaxFontSize = 256;
+    static constexpr float kMaxDimension = TextRenderer::kMaxTextureSize;
     static Label* create(const std::string& text, const std::string& fontName, float fontSize);
     static Label* create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
                          TextHAlignment hAlignment, TextVAlignment vAlignment = TextVAlignment::Top);
@@ -41,6 +47,8 @@ protected:
     // What is drawn: the text (a text field draws its placeholder while empty).
     virtual const std::string& displayedText() const { return m_text; }
     void updateText();
+    // The text as it will be kept: cut to kMaxTextBytes at a character boundary, with a log line when cut.
+    static std::string boundedText(const std::string& text);
 
     std::string m_text;
     std::string m_fontName;

@@ -125,16 +125,35 @@ bool ParticleSystem::initWithDictionary(const std::map<std::string, std::string>
     auto color = [&](const char* red, const char* green, const char* blue, const char* alpha) {
         return Color4F{number(red), number(green), number(blue), number(alpha)};
     };
+    // Description files are outside input: a count or blend factor that does not fit its type falls back.
+    auto count = [&](const char* key) {
+        float value = number(key);
+        if (!(value > 0)) return 0u;
+        if (value > static_cast<float>(kMaxParticles)) {
+            log("ParticleSystem: %s asks for %g particles, using %u", plistPath.c_str(), value, kMaxParticles);
+            return kMaxParticles;
+        }
+        return static_cast<unsigned>(value);
+    };
+    auto blendFactor = [&](const char* key, uint32_t fallback) {
+        float value = number(key, static_cast<float>(fallback));
+        bool known = value == std::floor(value) &&
+                     (value == 0 || value == 1 || (value >= 0x300 && value <= 0x308) ||  // GL_SRC_COLOR..
+                      (value >= 0x8001 && value <= 0x8004));                             // GL_CONSTANT_COLOR..
+        if (known) return static_cast<uint32_t>(value);
+        log("ParticleSystem: %s has no blend factor %g in %s, using %u", plistPath.c_str(), value, key, fallback);
+        return fallback;
+    };
     Config c;
-    c.totalParticles = static_cast<unsigned>(std::max(0.0f, number("maxParticles")));
+    c.totalParticles = count("maxParticles");
     c.duration = number("duration", kDurationInfinity);
     c.life = number("particleLifespan");
     c.lifeVar = number("particleLifespanVariance");
     c.emissionRate = number("emissionRate");
     c.angle = number("angle");
     c.angleVar = number("angleVariance");
-    c.blend.src = static_cast<uint32_t>(number("blendFuncSource", BlendFunc::kOne));
-    c.blend.dst = static_cast<uint32_t>(number("blendFuncDestination", BlendFunc::kOneMinusSrcAlpha));
+    c.blend.src = blendFactor("blendFuncSource", BlendFunc::kOne);
+    c.blend.dst = blendFactor("blendFuncDestination", BlendFunc::kOneMinusSrcAlpha);
     c.startColor = color("startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha");
     c.startColorVar =
         color("startColorVarianceRed", "startColorVarianceGreen", "startColorVarianceBlue", "startColorVarianceAlpha");
@@ -191,6 +210,7 @@ bool ParticleSystem::init(const Config& config, Texture2D* texture) {
 
 void ParticleSystem::setConfig(const Config& config) {
     m_config = config;
+    m_config.totalParticles = std::min(m_config.totalParticles, kMaxParticles);
     if (m_config.emissionRate <= 0 && m_config.life > 0)
         m_config.emissionRate = m_config.totalParticles / m_config.life;
     m_particles.reserve(m_config.totalParticles);

@@ -19,6 +19,9 @@ class ParticleSystem : public Node {
 public:
     static constexpr float kDurationInfinity = -1;
     static constexpr float kSizeEqualToStart = -1;  // an end size of -1 keeps the start size
+    // More particles than a phone draws at frame rate; a description asking for more gets this many (and a log
+    // line naming its file).
+    static constexpr unsigned kMaxParticles = 10000;
 
     enum class Mode { Gravity = 0, Radius = 1 };
     // Free: particles stay where they were born when the emitter moves. Grouped: they move with it.
@@ -57,6 +60,7 @@ public:
     bool initWithDictionary(const std::map<std::string, std::string>& dictionary, const std::string& plistPath);
 
     const Config& getConfig() const { return m_config; }
+    // The particle count is held to kMaxParticles.
     void setConfig(const Config& config);
     void setTexture(Texture2D* texture);
     Texture2D* getTexture() const { return m_texture.get(); }

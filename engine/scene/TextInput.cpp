@@ -23,7 +23,7 @@ TextInput::~TextInput() {
 
 bool TextInput::init(const std::string& placeholder, const std::string& fontName, float fontSize,
                      const Size& dimensions, TextHAlignment hAlignment) {
-    m_placeholder = placeholder;
+    m_placeholder = boundedText(placeholder);
     if (!Label::init("", fontName, fontSize, dimensions, hAlignment, TextVAlignment::Center)) return false;
     updateQuadColor();
     return true;
@@ -31,13 +31,13 @@ bool TextInput::init(const std::string& placeholder, const std::string& fontName
 
 void TextInput::setString(const std::string& text) {
     bool wasEmpty = m_text.empty();
-    m_text = text;
+    m_text = boundedText(text);
     updateText();
     if (wasEmpty != m_text.empty()) updateQuadColor();
 }
 
 void TextInput::setPlaceHolder(const std::string& placeholder) {
-    m_placeholder = placeholder;
+    m_placeholder = boundedText(placeholder);
     if (m_text.empty()) updateText();
 }
 

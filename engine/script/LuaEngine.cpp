@@ -1,6 +1,9 @@
 #include "engine/script/LuaEngine.h"
 
 #include <lua.hpp>
+#include <luajit.h>
+
+#include <atomic>
 
 #include "engine/base/Log.h"
 #include "engine/core/Touch.h"
@@ -9,6 +12,7 @@
 #include "engine/script/LuaExtensions.h"
 #include "engine/script/LuaModuleLoader.h"
 #include "engine/script/LuaObjects.h"
+#include "engine/script/LuaTextChunks.h"
 #include "engine/script/ScriptErrors.h"
 #include "engine/script/ToluaSupport.h"
 
@@ -91,6 +95,18 @@ void insertLoader(lua_State* L, lua_CFunction loader, bool append) {
     lua_pop(L, 2);
 }
 
+// The interruptible state and the request against it. The watcher's thread sets the hook (lua_sethook may be
+// called from anywhere); the hook runs on the main thread at the next instruction and removes itself.
+std::atomic<lua_State*> g_interruptibleState{nullptr};
+std::atomic<bool> g_interruptPending{false};
+std::atomic<const char*> g_interruptReason{""};
+
+void interruptHook(lua_State* L, lua_Debug*) {
+    lua_sethook(L, nullptr, 0, 0);
+    if (!g_interruptPending.exchange(false)) return;  // withdrawn meanwhile
+    luaL_error(L, "%s", g_interruptReason.load());
+}
+
 const char* touchPhaseName(TouchPhase phase) {
     switch (phase) {
         case TouchPhase::Began:
@@ -133,8 +149,26 @@ void LuaEngine::destroyDefault() {
 LuaEngine::LuaEngine() = default;
 
 LuaEngine::~LuaEngine() {
-    if (m_state) lua_close(m_state);
+    if (!m_state) {
+        tova_forgetstate();
+        return;
+    }
+    lua_State* mine = m_state;
+    g_interruptibleState.compare_exchange_strong(mine, nullptr);
+    lua_close(m_state);
     tova_forgetstate();
+}
+
+void LuaEngine::interruptScript(const char* reason) {
+    lua_State* L = g_interruptibleState.load();
+    if (!L || g_interruptPending.exchange(true)) return;
+    g_interruptReason = reason;
+    lua_sethook(L, interruptHook, LUA_MASKCOUNT, 1);
+}
+
+void LuaEngine::cancelInterrupt() {
+    lua_State* L = g_interruptibleState.load();
+    if (L && g_interruptPending.exchange(false)) lua_sethook(L, nullptr, 0, 0);
 }
 
 bool LuaEngine::init() {
@@ -142,6 +176,11 @@ bool LuaEngine::init() {
     if (!m_state) return false;
     lua_State* L = m_state;
     luaL_openlibs(L);
+    LuaTextChunks::restrictStandardLoaders(L);
+    if (s_interruptible) {
+        luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+        g_interruptibleState = L;
+    }
     lua_newtable(L);
     lua_setfield(L, LUA_REGISTRYINDEX, kHandlersKey);
     lua_pushcfunction(L, traceback);
@@ -232,7 +271,7 @@ int LuaEngine::executeHandler(int handler, int numArgs) {
 
 int LuaEngine::executeString(const std::string& code) {
     if (!m_state) return 0;
-    if (luaL_loadbuffer(m_state, code.data(), code.size(), code.c_str()) != 0) {
+    if (LuaTextChunks::load(m_state, code.data(), code.size(), code.c_str()) != 0) {
         std::string text = lua_tostring(m_state, -1);
         lua_pop(m_state, 1);
         ScriptErrors::report(text);

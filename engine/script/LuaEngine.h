@@ -26,6 +26,17 @@ public:
 
     lua_State* getLuaState() const { return m_state; }
 
+    // For a shell that watches its frames (the desktop player): the scripts of states made from now on can be
+    // stopped from another thread. LuaJIT's compiled loops never look at the hook that stops them, so such states
+    // run interpreted. Call before the default engine exists.
+    static void setInterruptible(bool interruptible) { s_interruptible = interruptible; }
+    // Any thread: the script running in the interruptible state (or the next one to run there) raises an error
+    // with the given text, which is logged with its traceback like any other script error. Nothing when no
+    // interruptible state exists; a second request before the first fires is the same request.
+    static void interruptScript(const char* reason);
+    // Main thread: withdraws a request that has not fired yet.
+    static void cancelInterrupt();
+
     void removeScriptObjectByObject(Object* object) override;
     void removeScriptHandler(int handler) override;
 
@@ -64,6 +75,7 @@ private:
     int protectedCall(int numArgs);
 
     static inline LuaEngine* s_default = nullptr;
+    static inline bool s_interruptible = false;
     static std::vector<int (*)(lua_State*)>& moduleOpeners();
 
     lua_State* m_state = nullptr;

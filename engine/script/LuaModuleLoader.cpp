@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/script/LuaTextChunks.h"
 
 namespace engine {
 
@@ -19,15 +20,20 @@ std::string LuaModuleLoader::fileForModule(const std::string& name) {
 int LuaModuleLoader::load(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
     std::string path = fileForModule(name);
-    std::optional<std::string> data = FileUtils::shared().getFileData(path, "rb");
+    FileUtils& files = FileUtils::shared();
+    std::optional<std::string> data = files.getFileData(path, "rb");
     if (!data) {
         engine::log("can not get file data of %s", path.c_str());
         lua_pushfstring(L, "\n\tno file '%s' through FileUtils", path.c_str());
         return 1;
     }
-    std::string chunkName = "@" + path;
-    if (luaL_loadbuffer(L, data->data(), data->size(), chunkName.c_str()) != 0) {
-        return luaL_error(L, "error loading module %s from file %s :\n\t%s", name, path.c_str(), lua_tostring(L, -1));
+    // A file of the data directory may stand in for the packaged one: then messages name that file.
+    const std::string read = files.pathForRead(path);
+    const std::string source = read == files.fullPathForFilename(path) ? path : read;
+    const std::string chunkName = "@" + source;
+    if (LuaTextChunks::load(L, data->data(), data->size(), chunkName.c_str()) != 0) {
+        return luaL_error(L, "error loading module %s from file %s :\n\t%s", name, source.c_str(),
+                          lua_tostring(L, -1));
     }
     return 1;
 }

@@ -10,8 +10,10 @@ using namespace engine;
 
 namespace {
 
-// Records the hooks and the engine's background notification in the order they happen.
-struct RecordingApp : Application, Object {
+// Records the hooks and the engine's background notification in the order they happen. Object comes first: a
+// selector is called through Object's member pointer, which UndefinedBehaviorSanitizer checks against the object
+// at the address of its Object part.
+struct RecordingApp : Object, Application {
     std::vector<std::string> calls;
     RecordingApp() {
         NotificationCenter::shared()->addObserver(this, notification_selector(RecordingApp::onBackground),

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
+#include "engine/base/Log.h"
 #include "engine/io/AudioEngine.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/SaxDelegate.h"
@@ -82,6 +85,44 @@ TEST_F(FileUtilsTest, GetFileDataTellsMissingFromEmpty) {
     EXPECT_FALSE(files.getFileData("missing.txt", "rb").has_value());
     EXPECT_FALSE(files.getFileData("folder", "rb").has_value());
     EXPECT_FALSE(files.getFileData("", "rb").has_value());
+}
+
+// A pipe would block the reader until someone writes; a device such as /dev/zero never ends. Both are skipped at
+// once with a log line naming them, and so is a file above the size limit.
+TEST_F(FileUtilsTest, ReadersTakeRegularFilesOfBoundedSizeOnly) {
+    ASSERT_EQ(::mkfifo(at("assets/pipe.lua").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root / "assets/zero.lua");
+    fs::create_symlink(root / "assets/a.txt", root / "assets/link.txt");
+    {
+        std::ofstream big(at("assets/big.bin"), std::ios::binary);
+        big.seekp(FileUtils::kMaxFileSize);
+        big.put('x');  // sparse: one byte past the limit
+    }
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&](const std::string& line) { lines.push_back(line); });
+    struct Case {
+        const char* name;
+        bool readable, exists;
+        const char* logged;  // a part of the log line, or "" for none
+    } cases[] = {
+        {"pipe.lua", false, false, "pipe.lua: not a regular file"},
+        {"zero.lua", false, false, "zero.lua: not a regular file"},
+        {"big.bin", false, true, "big.bin: 67108865 bytes"},
+        {"link.txt", true, true, ""},  // a link to a regular file is that file
+        {"missing.txt", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        EXPECT_EQ(FileUtils::readWholeFile(at("assets/") + c.name, "rb").has_value(), c.readable) << c.name;
+        if (*c.logged) {
+            ASSERT_EQ(lines.size(), 1u) << c.name;
+            EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty()) << c.name;
+        }
+        EXPECT_EQ(files.isFileExist(c.name), c.exists) << c.name;
+    }
+    setLogSink(previous);
 }
 
 TEST(FileUtilsPaths, RelativeFileKeepsEverythingUpToTheLastSlash) {

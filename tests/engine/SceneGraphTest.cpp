@@ -79,6 +79,7 @@ TEST_F(SceneGraphTest, SpaceConversionsRoundTripThroughParents) {
 TEST_F(SceneGraphTest, EnterAndExitFollowTheRunningScene) {
     Layer* layer = Layer::create();
     Node* child = Node::create();
+    child->retain();  // outlives the scene it leaves
     layer->addChild(child);
     EXPECT_FALSE(child->isRunning());
     scene->addChild(layer);
@@ -88,6 +89,7 @@ TEST_F(SceneGraphTest, EnterAndExitFollowTheRunningScene) {
     frames(1);
     EXPECT_EQ(director()->getRunningScene(), next);
     EXPECT_FALSE(child->isRunning());
+    child->release();
 }
 
 TEST_F(SceneGraphTest, SchedulerHonoursIntervalRepeatAndDelay) {
@@ -113,6 +115,44 @@ TEST_F(SceneGraphTest, SchedulerHonoursIntervalRepeatAndDelay) {
     node->schedule(schedule_selector(Ticker::once), 0);
     frames(5);
     EXPECT_EQ(node->at.size(), 1u);  // unscheduled from inside its own call
+}
+
+// A callback that schedules more entries grows the list its own timer sits in; the timer that is firing must
+// stay valid (under AddressSanitizer a moved timer is a use after free) and keep its own count.
+TEST_F(SceneGraphTest, SchedulingFromInsideACallbackLeavesTheRunningTimerIntact) {
+    struct Spawner : Node {
+        int once = 0, others = 0;
+        bool init() override { return true; }
+        void first(float) {
+            ++once;
+            schedule(schedule_selector(Spawner::a), 0);
+            schedule(schedule_selector(Spawner::b), 0);
+            schedule(schedule_selector(Spawner::c), 0);
+            schedule(schedule_selector(Spawner::d), 0);
+        }
+        void a(float) { ++others; }
+        void b(float) { ++others; }
+        void c(float) { ++others; }
+        void d(float) { ++others; }
+    };
+    auto* node = createAutoreleased<Spawner>();
+    scene->addChild(node);
+    node->schedule(schedule_selector(Spawner::first), 0, 0, 0);  // runs once
+    Scheduler* scheduler = director()->getScheduler();
+    int spawned = 0, parentCalls = 0;
+    unsigned parent = scheduler->scheduleCallback(
+        [&](float) {
+            ++parentCalls;
+            for (int i = 0; i < 32; ++i) scheduler->scheduleCallback([&](float) { ++spawned; }, 0, false);
+        },
+        6, false);
+    frames(600);  // 10 s: the parent fires once, at 6 s
+    EXPECT_EQ(node->once, 1);
+    EXPECT_EQ(node->others, 4 * 599);
+    EXPECT_EQ(parentCalls, 1);
+    EXPECT_GT(spawned, 0);
+    scheduler->unscheduleCallback(parent);
+    node->unscheduleAllSelectors();
 }
 
 TEST_F(SceneGraphTest, NotificationsReachObserversUntilRemoved) {

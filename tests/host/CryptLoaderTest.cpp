@@ -81,7 +81,22 @@ TEST_F(CryptLoader, MissingOrUndecryptableModuleFallsThroughToNextLoader) {
             << result;
     }
     EXPECT_EQ(logLines,
-              (std::vector<std::string>{"can not get file data of absent.lua", "can not get file data of broken.lua"}));
+              (std::vector<std::string>{"can not get file data of absent.lua", "file data of broken.lua does not decrypt"}));
+}
+
+// Precompiled chunks are not verified by LuaJIT, so an encrypted one is refused like a syntax error.
+TEST_F(CryptLoader, PrecompiledChunkIsRefused) {
+    lua_getglobal(L, "string");
+    lua_getfield(L, -1, "dump");
+    luaL_loadstring(L, "return 'compiled'");
+    lua_call(L, 1, 1);
+    size_t size = 0;
+    const char* dumped = lua_tolstring(L, -1, &size);
+    writeEncrypted("compiled.lua", std::string(dumped, size));
+    lua_pop(L, 2);
+
+    const std::string result = run("return require('compiled')");
+    EXPECT_EQ(result.rfind("error: error loading module compiled from file compiled.lua :\n\t", 0), 0u) << result;
 }
 
 TEST_F(CryptLoader, ReadCryptFileOpensExactNameInDataDirectory) {

@@ -118,6 +118,20 @@ TEST_F(HostBoot, DataDirectoryFilesWinOverPackagedOnes) {
     EXPECT_EQ(global("helper"), "data helper");
 }
 
+TEST_F(HostBoot, AnErrorInTheDataDirectorysHomeNamesThatFile) {
+    write(dataDir + "Home.lua", "home = = 'data'");
+    std::vector<std::string> lines;
+    engine::LogSink previous = engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    tova_renderer_native_init(640, 960);
+    engine::setLogSink(previous);
+    bool named = false;
+    // Lua shortens long chunk names from the front, so the data directory shows as its last folder
+    for (const std::string& line : lines)
+        named = named || (line.find("from file " + dataDir + "Home.lua") != std::string::npos &&
+                          line.find("/data/Home.lua:1:") != std::string::npos);
+    EXPECT_TRUE(named) << (lines.empty() ? "(no log)" : lines.back());
+}
+
 int g_backgroundPosts = 0;
 class BackgroundCounter : public engine::Object {
 public:
@@ -162,6 +176,42 @@ TEST_F(HostBoot, SecondSurfaceCreationRestoresContextWithoutSecondHost) {
     engine::NotificationCenter::shared()->removeAllObservers(&counter);
     tova_host_shutdown();
     engine::TextureCache::purgeShared();
+    engine::Director::shared()->setRenderer(nullptr);
+}
+
+// The game hears "event_come_to_background" once per pause, whether the pause comes from the platform's pause
+// path alone or is followed by a re-created GL context before the next frame.
+TEST_F(HostBoot, APauseIsPostedOnceEvenWhenTheContextIsRecreated) {
+    RestoreCountingRenderer renderer;
+    engine::Director::shared()->setRenderer(&renderer);
+    BackgroundCounter counter;
+    engine::NotificationCenter::shared()->addObserver(&counter, notification_selector(BackgroundCounter::onPost),
+                                                      "event_come_to_background");
+    g_backgroundPosts = 0;
+    tova_renderer_native_init(640, 960);
+    engine::Application* app = engine::Application::shared();
+    engine::Director::shared()->advance(1.0 / 60);
+
+    app->enterBackground();
+    app->enterBackground();  // the window minimised twice: one pause
+    EXPECT_EQ(g_backgroundPosts, 1);
+    EXPECT_FALSE(engine::Director::shared()->isAnimating());
+    tova_renderer_native_init(640, 960);  // the phone's resume with a lost context, before any frame
+    app->enterForeground();
+    EXPECT_EQ(g_backgroundPosts, 1);
+    EXPECT_TRUE(engine::Director::shared()->isAnimating());
+    EXPECT_EQ(renderer.restores, 1);
+
+    engine::Director::shared()->advance(1.0 / 60);
+    app->enterBackground();
+    EXPECT_EQ(g_backgroundPosts, 2);
+    app->enterForeground();
+    engine::Director::shared()->advance(1.0 / 60);
+    tova_renderer_native_init(640, 960);  // a context lost without a pause
+    EXPECT_EQ(g_backgroundPosts, 3);
+
+    engine::NotificationCenter::shared()->removeAllObservers(&counter);
+    tova_host_shutdown();
     engine::Director::shared()->setRenderer(nullptr);
 }
 

@@ -50,7 +50,14 @@ TEST_F(PlatformSettings, ServerHostFromEnvironmentOrBuildSetting) {
     EXPECT_EQ(GlobalConfig::getServerHost(), "http://127.0.0.1:8080/tova/");
     ::setenv("TOVA_SERVER", "http://127.0.0.1:9999/game/", 1);
     EXPECT_EQ(GlobalConfig::getServerHost(), "http://127.0.0.1:9999/game/");
+    ::setenv("TOVA_SERVER", "http://h/tova", 1);  // request names are appended: the base gets its "/"
+    EXPECT_EQ(GlobalConfig::getServerHost(), "http://h/tova/");
     ::unsetenv("TOVA_SERVER");
+    ::unsetenv("TOVA_RESOURCES");
+    EXPECT_EQ(GlobalConfig::getResourceRoot(), "http://127.0.0.1:8080/");
+    ::setenv("TOVA_RESOURCES", "http://r:81/res", 1);
+    EXPECT_EQ(GlobalConfig::getResourceRoot(), "http://r:81/res/");
+    ::unsetenv("TOVA_RESOURCES");
 }
 
 }  // namespace

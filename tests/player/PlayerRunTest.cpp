@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,8 +45,9 @@ std::pair<int, int> pngSize(const fs::path& path) {
 class PlayerRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               (std::string("tova-player-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // per process: other runs of this suite may be going on at the same time
+        root = fs::temp_directory_path() / ("tova-player-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "assets");
         std::ofstream(root / "assets" / "Home.lua") << "-- nothing to do\n";
@@ -98,6 +100,17 @@ TEST_F(PlayerRunTest, FramesEndTheRunAndStatsReportThem) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("stats: frames 7, wall ms per frame min "), std::string::npos) << run.output;
     EXPECT_EQ(pngSize(shot), std::make_pair(64, 64));  // the last frame, kept although no frame before it was
+}
+
+// An endless loop in a script (here at the top of Home.lua, so in the boot) is stopped after a few seconds with
+// an error and its traceback; the run goes on and ends as asked.
+TEST_F(PlayerRunTest, AScriptThatNeverReturnsIsStoppedAndTheRunGoesOn) {
+    std::ofstream(root / "assets" / "Home.lua") << "local function spin() while true do end end\nspin()\n";
+    PlayerExit run = runPlayer("--headless --seconds 0.5 " + dirs());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[LUA ERROR]"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("without returning"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("in function 'spin'"), std::string::npos) << run.output;
 }
 
 TEST_F(PlayerRunTest, DeviceNamesAndTheirDesignSizes) {

@@ -43,6 +43,9 @@ TEST(PlayerSettingsTest, DefaultsFollowTheEnvironment) {
     auto flagsWin = parse({"--data-dir", "/flag", "--server=http://f/"}, env);
     EXPECT_EQ(flagsWin->dataDir, "/flag/");
     EXPECT_EQ(flagsWin->server, "http://f/");
+    auto bare = parse({"--server", "http://h/tova", "--resources=http://r:81"}, env);  // names are appended
+    EXPECT_EQ(bare->server, "http://h/tova/");
+    EXPECT_EQ(bare->resources, "http://r:81/");
 }
 
 TEST(PlayerSettingsTest, ParsesEveryOption) {
@@ -70,6 +73,8 @@ TEST(PlayerSettingsTest, ParsesEveryOption) {
     EXPECT_TRUE(measured->uncapped);
     EXPECT_TRUE(measured->stats);
     EXPECT_FALSE(measured->runSeconds());  // the frame count ends the run, not the headless default
+    EXPECT_FALSE(measured->jit);           // scripts stay interruptible unless asked
+    EXPECT_TRUE(parse({"--jit"})->jit);
 }
 
 TEST(PlayerSettingsTest, DeveloperOptions) {

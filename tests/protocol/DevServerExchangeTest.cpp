@@ -18,6 +18,7 @@
 #include "store/DatabaseDao.h"
 #include "tests/host/TempFolders.h"
 #include "util/TypeUtil.h"
+#include "tests/support/ListeningServer.h"
 
 using namespace std::chrono_literals;
 
@@ -48,7 +49,7 @@ public:
             answers_[std::string(req.matches[1])] = {answer->status, answer->body};
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        thread_ = startListening(server_);
     }
     ~RecordingProxy() {
         server_.stop();

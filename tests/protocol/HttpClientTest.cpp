@@ -14,6 +14,7 @@
 #include "tests/protocol/LogCapture.h"
 #include "tests/support/RefusingPort.h"
 #include "util/TypeUtil.h"
+#include "tests/support/ListeningServer.h"
 
 using namespace std::chrono_literals;
 
@@ -37,7 +38,7 @@ public:
         });
         server.set_keep_alive_max_count(1);  // so stopping does not wait for idle connections
         port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
+        thread = startListening(server);
     }
     ~ScriptedServer() {
         server.stop();

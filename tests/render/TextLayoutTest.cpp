@@ -3,6 +3,7 @@
 #include <set>
 
 #include "NullRenderFixture.h"
+#include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/TextRenderer.h"
@@ -176,4 +177,36 @@ TEST_F(TextLayoutTest, TextInputShowsPlaceholderAndEditsWholeCharacters) {
     input->removeFromParent();  // leaving the stage closes the keyboard
     EXPECT_FALSE(view.keyboardOpen);
     EXPECT_EQ(TextInput::attached(), nullptr);
+}
+
+// Sizes from scripts or data are held to what a phone draws (200,000 characters or a 100,000-unit box ran the
+// player out of memory); each change is logged once, naming the label by its text.
+TEST_F(TextLayoutTest, OversizedTextFontAndDimensionsAreBroughtInRange) {
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&](const std::string& line) { lines.push_back(line); });
+    std::string huge;
+    while (huge.size() < 200000) huge += "中文";  // three bytes a character: the cut must not split one
+    Label* label = Label::create(huge, "", 20000, Size(100000, 100000), TextHAlignment::Left);
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->getString().size(), Label::kMaxTextBytes);
+    EXPECT_EQ(label->getString().size() % 3, 0u);
+    EXPECT_EQ(label->getFontSize(), Label::kMaxFontSize);
+    EXPECT_EQ(label->getDimensions(), Size(Label::kMaxDimension, Label::kMaxDimension));
+    EXPECT_EQ(lines.size(), 3u);
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind("Label \"中文中文", 0), 0u) << line;
+
+    lines.clear();
+    label->setString("ok");
+    label->setFontSize(-4);
+    EXPECT_EQ(label->getFontSize(), 12);
+    label->setDimensions(Size(200, 50));
+    EXPECT_EQ(label->getDimensions(), Size(200, 50));
+    EXPECT_EQ(lines.size(), 1u);  // only the font size
+
+    // without a width a long line still makes no texture larger than a phone holds: it wraps there
+    Label* wide = Label::create(std::string(20000, 'W'), "", 20000);
+    EXPECT_LE(wide->getContentSize().width, Label::kMaxDimension);
+    EXPECT_LE(wide->getContentSize().height, Label::kMaxDimension);
+    EXPECT_GT(wide->getLineCount(), 1u);
+    setLogSink(previous);
 }

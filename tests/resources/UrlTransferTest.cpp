@@ -17,6 +17,7 @@
 
 #include "DataFolder.h"
 #include "resources/UrlTransfer.h"
+#include "tests/support/ListeningServer.h"
 
 namespace {
 
@@ -63,10 +64,7 @@ struct TestServer {
             res.set_content(std::string("a\0b\0\0c", 6), "application/octet-stream");
         });
         port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        // a stop() before the listening loop runs is lost and the join never returns (a test that fails before
-        // connecting ends that early)
-        while (!server.is_running()) std::this_thread::sleep_for(1ms);
+        thread = startListening(server);
     }
     ~TestServer() {
         server.stop();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
@@ -151,6 +152,43 @@ TEST_F(ParticleSystemTest, FreeParticlesStayBehindWhenTheEmitterMoves) {
     system->setPositionType(ParticleSystem::PositionType::Grouped);
     frames(1);
     EXPECT_NEAR(drawnCentres().at(0).x, 200, 0.01);
+}
+
+// Description files come from outside: a count or blend factor that cannot be drawn or does not fit its type is
+// replaced, with a line naming the file, and the system still works.
+TEST_F(ParticleSystemTest, OutOfRangeCountsAndBlendFactorsAreReplaced) {
+    struct Case {
+        const char* maxParticles;
+        const char* blendSource;
+        unsigned expectedCount;
+        uint32_t expectedSource;
+        bool logged;
+    } cases[] = {
+        {"1e9", "770", ParticleSystem::kMaxParticles, 770, true},
+        {"inf", "1", ParticleSystem::kMaxParticles, 1, true},
+        {"5e22", "-1", ParticleSystem::kMaxParticles, BlendFunc::kOne, true},
+        {"-3", "5e22", 0, BlendFunc::kOne, true},
+        {"nan", "0", 0, 0, false},
+        {"300", "771", 300, 771, false},
+    };
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&](const std::string& line) { lines.push_back(line); });
+    for (const Case& c : cases) {
+        lines.clear();
+        auto path = writePlist({{"maxParticles", c.maxParticles}, {"blendFuncSource", c.blendSource},
+                                {"particleLifespan", "1"}, {"emissionRate", "1e30"}});
+        ParticleSystem* system = ParticleSystem::create(path);
+        ASSERT_NE(system, nullptr) << c.maxParticles;
+        EXPECT_EQ(system->getConfig().totalParticles, c.expectedCount) << c.maxParticles;
+        EXPECT_EQ(system->getBlendFunc().src, c.expectedSource) << c.blendSource;
+        EXPECT_EQ(!lines.empty(), c.logged) << c.maxParticles << " " << c.blendSource;
+        for (const std::string& line : lines) EXPECT_NE(line.find(path), std::string::npos) << line;
+        scene->addChild(system);
+        frames(2);
+        EXPECT_LE(system->getParticleCount(), c.expectedCount);
+        scene->removeChild(system, true);
+    }
+    setLogSink(previous);
 }
 
 TEST_F(ParticleSystemTest, UnreadableDescriptionsGiveNull) {

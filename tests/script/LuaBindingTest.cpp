@@ -1,3 +1,6 @@
+#include <cstddef>
+#include <new>
+
 #include "engine/core/KeypadDispatcher.h"
 #include "engine/core/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
@@ -88,18 +91,26 @@ TEST_F(LuaTest, ADestroyedObjectIsForgottenByLua) {
     run("held:release()");
 }
 
+// A node that always lives at the same address, so the second one takes the first one's place whatever the
+// allocator does (AddressSanitizer never hands a freed address out again soon).
+struct SameAddressNode : engine::Node {
+    static void* operator new(size_t size) {
+        alignas(std::max_align_t) static unsigned char slot[2048];
+        if (size > sizeof slot) throw std::bad_alloc();
+        return slot;
+    }
+    static void operator delete(void*) {}
+};
+
 TEST_F(LuaTest, AReusedAddressGetsAFreshLuaValue) {
     lua_State* L = lua->getLuaState();
-    auto* first = new engine::Node();
-    void* address = first;
+    auto* first = new SameAddressNode();
+    const void* address = first;
     engine::LuaObjects::push(L, first, "Node");
     lua_setglobal(L, "first");
     first->release();
-    auto* second = new engine::Node();
-    if (static_cast<void*>(second) != address) {
-        second->release();
-        GTEST_SKIP() << "the allocator did not reuse the address";
-    }
+    auto* second = new SameAddressNode();
+    ASSERT_EQ(static_cast<const void*>(second), address);
     second->setTag(5);
     engine::LuaObjects::push(L, second, "Node");
     lua_setglobal(L, "second");

@@ -1,5 +1,9 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include <sys/stat.h>
 
 #include "engine/io/FileUtils.h"
 #include "engine/script/LuaModuleLoader.h"
@@ -82,6 +86,41 @@ TEST_F(LuaTest, LoaderFailuresUseTheirTexts) {
     EXPECT_TRUE(logged("can not get file data of missing/mod.lua"));
     lua->executeString("require('bad')");
     EXPECT_TRUE(logged("error loading module bad from file bad.lua :\n\t"));
+}
+
+// LuaJIT runs precompiled chunks unverified: every way a script or the host compiles code refuses them, and the
+// file readers among them take regular files only.
+TEST_F(LuaTest, EveryLoaderTakesSourceTextOnly) {
+    ScriptFiles files;
+    run("compiled = string.dump(function() return 42 end)");
+    lua_State* L = lua->getLuaState();
+    lua_getglobal(L, "compiled");
+    size_t size = 0;
+    const char* bytes = lua_tolstring(L, -1, &size);
+    const std::string compiled(bytes, size);
+    lua_pop(L, 1);
+    files.write("compiled.lua", compiled);
+    files.write("source.lua", "return 42");
+    run("package.path = '" + files.root.string() + "/?.lua'");
+    ASSERT_EQ(::mkfifo((files.root / "pipe.lua").c_str(), 0600), 0);
+
+    struct Case {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"select(2, load(compiled))", "attempt to load chunk with wrong mode"},
+        {"select(2, loadstring(compiled))", "attempt to load chunk with wrong mode"},
+        {"select(2, load(compiled, 'x', 'b'))", "attempt to load chunk with wrong mode"},
+        {"loadstring('return 6 * 7')()", "42"},
+        {"select(2, loadfile((package.path:gsub('?', 'compiled'))))", "attempt to load chunk with wrong mode"},
+        {"select(2, pcall(dofile, (package.path:gsub('?', 'compiled'))))", "attempt to load chunk with wrong mode"},
+        {"dofile((package.path:gsub('?', 'source')))", "42"},
+        {"select(2, pcall(require, 'compiled'))", "attempt to load chunk with wrong mode"},
+        {"select(2, loadfile((package.path:gsub('?', 'pipe'))))", "cannot read"},  // and does not wait
+    };
+    for (const Case& c : cases) EXPECT_NE(eval(c.code).find(c.expected), std::string::npos) << c.code << ": " << eval(c.code);
+    lua->executeString(compiled);
+    EXPECT_TRUE(logged("[LUA ERROR] attempt to load chunk with wrong mode"));
 }
 
 TEST_F(LuaTest, ModuleFileNames) {
@@ -179,4 +218,36 @@ TEST_F(LuaTest, UnschedulingAScriptFunctionLetsItGo) {
     frames(3);
     EXPECT_EQ(eval("ticks"), "3");
     EXPECT_EQ(eval("probe[1] == nil"), "true");  // the handler table no longer holds it
+}
+
+// A script that never returns (a plain loop, or __tostring calling tostring on itself, which LuaJIT runs as an
+// endless tail call) is stopped from another thread with an error and its traceback; the engine goes on.
+TEST_F(LuaTest, AnInterruptibleStateStopsAnEndlessScriptFromAnotherThread) {
+    engine::LuaEngine::destroyDefault();
+    engine::LuaEngine::setInterruptible(true);
+    lua = engine::LuaEngine::defaultEngine();
+    engine::ScriptEngineManager::setCurrent(lua);
+    engine::LuaEngine::setInterruptible(false);
+
+    for (const char* endless : {"while true do end",
+                                "local t = setmetatable({}, {__tostring = function(t) return tostring(t) end})\n"
+                                "return tostring(t)"}) {
+        logLines.clear();
+        std::thread watcher([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            engine::LuaEngine::interruptScript("stopped by the test");
+        });
+        lua->executeString(endless);
+        watcher.join();
+        ASSERT_FALSE(logLines.empty()) << endless;
+        EXPECT_NE(logLines.back().find("[LUA ERROR]"), std::string::npos) << logLines.back();
+        EXPECT_NE(logLines.back().find("stopped by the test"), std::string::npos) << logLines.back();
+        EXPECT_NE(logLines.back().find("stack traceback"), std::string::npos) << logLines.back();
+        EXPECT_EQ(lua->executeString("return 7"), 7);
+    }
+    // a request withdrawn before it fires leaves the next script alone
+    engine::LuaEngine::interruptScript("never seen");
+    engine::LuaEngine::cancelInterrupt();
+    EXPECT_EQ(lua->executeString("local n = 0 for i = 1, 100000 do n = n + i end return n % 1000"), 0);
+    EXPECT_FALSE(logged("never seen"));
 }

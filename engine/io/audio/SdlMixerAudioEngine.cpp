@@ -98,8 +98,10 @@ SdlMixerAudioEngine::Chunk* SdlMixerAudioEngine::loadEffect(const std::string& f
     auto bytes = readSound(fullPath);
     if (!bytes) return nullptr;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    // a chunk is decoded whole, so the bytes may go once it is loaded
-    Mix_Chunk* decoded = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    // A chunk is decoded whole, so the bytes may go once it is loaded. The stream is closed here: SDL_mixer 2.6
+    // does not free it when the data does not decode.
+    Mix_Chunk* decoded = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+    if (stream) SDL_RWclose(stream);
     if (!decoded) {
         log("audio: cannot load %s (%s)", fullPath.c_str(), Mix_GetError());
         return nullptr;

@@ -5,9 +5,34 @@
 
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include "engine/render/Image.h"
 
 namespace engine {
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's driver keeps a few allocations until exit but is unloaded when the video subsystem quits; LeakSanitizer
+// then cannot tell whose they are, and its suppressions (tests/sanitizers/lsan.supp) cannot name them. Pinning
+// the driver and LLVM, which it loads, keeps them named.
+void keepGLDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "/dri/") || std::strstr(name, "libgallium") || std::strstr(name, "libLLVM")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void keepGLDriverLoaded() {}
+#endif
+}  // namespace
 
 std::unique_ptr<DesktopGLView> DesktopGLView::create(const Options& options, std::string* error) {
     // A window tries GLX first: Mesa's GLX gives a GLES2 context too, and presents through shared memory where its
@@ -53,6 +78,7 @@ std::unique_ptr<DesktopGLView> DesktopGLView::open(const Options& options, bool 
     view->m_context = SDL_GL_CreateContext(view->m_window);
     if (!view->m_context) return fail("GLES2 context");
     SDL_GL_MakeCurrent(view->m_window, view->m_context);
+    keepGLDriverLoaded();
     SDL_GL_SetSwapInterval(options.headless || !options.vsync ? 0 : 1);
     int dw = w, dh = h;
     SDL_GL_GetDrawableSize(view->m_window, &dw, &dh);

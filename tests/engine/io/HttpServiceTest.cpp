@@ -9,6 +9,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/io/HttpService.h"
 #include "tests/support/RefusingPort.h"
+#include "tests/support/ListeningServer.h"
 
 using namespace engine;
 using namespace std::chrono_literals;
@@ -40,7 +41,7 @@ public:
             changed.wait_for(lock, 5s, [this] { return released; });
         });
         port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
+        thread = startListening(server);
     }
     ~TestServer() {
         {
@@ -223,10 +224,11 @@ TEST_F(HttpServiceTest, ProgramExitsCleanlyWithATransferUnderWay) {
     EXPECT_EXIT(
         {
             HttpService::shared().send(request(HttpRequest::Type::Get, server.url("/hang")));
+            AutoreleasePool::shared().drain();  // the frame ends: only the service holds the request now
             std::unique_lock lock(server.mutex);
             server.changed.wait_for(lock, 5s, [&] { return server.hanging == 1; });
             lock.unlock();
-            std::exit(0);  // the shared service is torn down by the static destructors
+            std::exit(0);  // the static destructors tear the shared service down and release the request
         },
         ::testing::ExitedWithCode(0), "");
 }

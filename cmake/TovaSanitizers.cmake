@@ -1,0 +1,40 @@
+# TOVA_SANITIZE picks the sanitizers every target of this build tree is compiled and linked with:
+#   ""                  none (the optimised build of scripts/run and the benchmarks)
+#   "address;undefined" AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (scripts/test)
+#   "thread"            ThreadSanitizer (scripts/sanitize thread)
+# Every report stops the program (no recovery), so a test that trips one fails. The run-time options and the leak
+# suppressions live in scripts/sanitizer-env, which the scripts source before ctest.
+set(TOVA_SANITIZE "" CACHE STRING "Sanitizers for the whole build: empty, \"address;undefined\" or \"thread\"")
+
+if(TOVA_SANITIZE)
+  list(JOIN TOVA_SANITIZE "," tova_sanitize_list)
+  set(tova_sanitize_flags -fsanitize=${tova_sanitize_list} -fno-omit-frame-pointer)
+  if("undefined" IN_LIST TOVA_SANITIZE)
+    list(APPEND tova_sanitize_flags -fno-sanitize-recover=all)
+  endif()
+  add_compile_options(${tova_sanitize_flags})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC's flow analysis misreads the sanitizers' instrumentation (std::regex and std::function warn falsely)
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
+  add_link_options(${tova_sanitize_flags})
+endif()
+
+# A JVM that loads a library of this tree needs the sanitizer runtime loaded before anything else, and it uses
+# SIGSEGV itself (null checks, stack banging) and keeps allocations LeakSanitizer cannot follow. A test that starts
+# a JVM sets these variables in its environment (set_tests_properties(... ENVIRONMENT "${TOVA_JVM_TEST_ENVIRONMENT}")).
+# Empty when the tree is not sanitized.
+set(TOVA_JVM_TEST_ENVIRONMENT "")
+if("address" IN_LIST TOVA_SANITIZE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so OUTPUT_VARIABLE tova_asan_runtime
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so OUTPUT_VARIABLE tova_libstdcxx
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(TOVA_JVM_TEST_ENVIRONMENT
+      "LD_PRELOAD=${tova_asan_runtime}:${tova_libstdcxx}"
+      "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0:halt_on_error=1:detect_odr_violation=0")
+elseif("thread" IN_LIST TOVA_SANITIZE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libtsan.so OUTPUT_VARIABLE tova_tsan_runtime
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(TOVA_JVM_TEST_ENVIRONMENT "LD_PRELOAD=${tova_tsan_runtime}")
+endif()
