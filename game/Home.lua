@@ -6,6 +6,7 @@ local size = director:getWinSize()
 local centerX = size.width / 2
 
 local Gallery = require("Gallery")
+local Shop = require("Shop")
 
 local titleScene
 
@@ -98,6 +99,10 @@ titleScene = function()
     galleryLabel:setPosition(Point(size.width - 90, size.height - 95))
     layer:addChild(galleryLabel, 4)
 
+    Shop.titleButton(layer, function()
+        director:replaceScene(Shop.scene(function() director:replaceScene(titleScene()) end))
+    end)
+
     -- The title, and a line under the button (Chinese text falls back to the CJK font).
     local title = Label:create("tova", "DejaVu Sans", 96)
     title:setColor(Color3B(255, 244, 250))
@@ -112,12 +117,14 @@ titleScene = function()
     return scene
 end
 
--- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page (to look at it without a tap, as in headless
--- runs).
+-- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page, TOVA_SCENE=shop in the shop (to look at them
+-- without a tap, as in headless runs).
 local start = os.getenv("TOVA_SCENE")
 local first = titleScene()
 if start == "gallery" or start == "widgets" or start == "dialogs" then
     first = Gallery.scene(function() director:replaceScene(titleScene()) end, start)
+elseif start == "shop" then
+    first = Shop.scene(function() director:replaceScene(titleScene()) end)
 end
 if director:getRunningScene() then
     director:replaceScene(first)
