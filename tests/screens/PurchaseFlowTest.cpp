@@ -27,6 +27,7 @@
 #include "screens/PayLayer.h"
 #include "screens/Payer.h"
 #include "store/DatabaseDao.h"
+#include "tests/support/ChannelLogin.h"
 #include "tests/support/ListeningServer.h"
 #include "util/TypeUtil.h"
 
@@ -105,15 +106,6 @@ struct HoldingJavaSide : DevServerJavaSide {
     }
 };
 
-struct Receiver : engine::Object {
-    engine::Ref<engine::Object> response;
-    int calls = 0;
-    void onResponse(engine::Object* r) {
-        ++calls;
-        response = r;
-    }
-};
-
 // A devserver on a free port behind a forwarding proxy, the player's Java side, the dialogs' pictures and texts,
 // and a store whose player has logged in with 40 coins. Script handlers are recorded.
 class PurchaseFlowTest : public DialogTest {
@@ -170,16 +162,11 @@ protected:
 
     // The loading screen's part: the login, its role in the store as the current player's, 40 coins on it.
     void logIn() {
-        LoginRequest request;
-        RequestValues::fillLogin(request);
-        engine::Ref<Receiver> receiver(new Receiver);
-        receiver->release();  // frames drain the pool: the test's reference is the Ref's
-        HttpClient* client = HttpClient::create("login");
-        client->setCallBackFun(receiver.get(), &Receiver::onResponse);
-        client->send(request);
-        ASSERT_TRUE(runUntil([&] { return receiver->calls == 1; }));
-        auto* login = dynamic_cast<LoginResponse*>(receiver->response.get());
-        ASSERT_TRUE(login && login->success);
+        engine::Ref<LoginResponse> login = logInThroughChannel([] {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
+        ASSERT_TRUE(login);
         Role role = login->role;
         role.coin = 40;
         StoredRole::write(role);
