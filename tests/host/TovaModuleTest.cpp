@@ -2,8 +2,8 @@
 
 #include "TempFolders.h"
 #include "engine/io/FileUtils.h"
-#include "host/CryptUtil.h"
-#include "host/OverlayFileUtils.h"
+#include "host/platform/CryptUtil.h"
+#include "host/platform/OverlayFileUtils.h"
 #include "store/DatabaseDao.h"
 #include "host/binding/TovaModule.h"
 #include "engine/core/Director.h"
