@@ -6,6 +6,7 @@ local size = director:getWinSize()
 local centerX = size.width / 2
 
 local Gallery = require("Gallery")
+local Badges = require("Badges")
 local Shop = require("Shop")
 
 local titleScene
@@ -46,6 +47,7 @@ local function boardScene()
         if event == "backClicked" then director:replaceScene(titleScene()) end
     end)
     layer:setKeypadEnabled(true)
+    Badges.openCurtain(scene)
     return scene
 end
 
@@ -99,7 +101,9 @@ titleScene = function()
     galleryLabel:setPosition(Point(size.width - 90, size.height - 95))
     layer:addChild(galleryLabel, 4)
 
-    Shop.titleButton(layer, function()
+    -- The medal in the other corner opens the badge panel.
+    Badges.addButton(layer, Point(90, size.height - 50))
+    Shop.titleButton(layer, Point(size.width - 90, size.height - 150), function()
         director:replaceScene(Shop.scene(function() director:replaceScene(titleScene()) end))
     end)
 
@@ -126,6 +130,7 @@ if start == "gallery" or start == "widgets" or start == "dialogs" then
 elseif start == "shop" then
     first = Shop.scene(function() director:replaceScene(titleScene()) end)
 end
+if start == "badges" then BadgeLayer:create(first) end
 if director:getRunningScene() then
     director:replaceScene(first)
 else

@@ -119,11 +119,10 @@ function Shop.scene(onBack)
     return scene
 end
 
--- The title scene's way in: a small button in its top-left corner.
-function Shop.titleButton(layer, open)
-    local size = director:getWinSize()
-    button(layer, "", Point(90, size.height - 50), 0.45, open)
-    label(layer, "shop", 22, Point(90, size.height - 95))
+-- The title scene's way in: a small button at position with its caption under it.
+function Shop.titleButton(layer, position, open)
+    button(layer, "", position, 0.45, open)
+    label(layer, "shop", 22, Point(position.x, position.y - 45))
 end
 
 return Shop

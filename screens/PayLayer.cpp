@@ -4,8 +4,8 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
-#include "host/GamePlatform.h"
-#include "host/Statistics.h"
+#include "host/platform/GamePlatform.h"
+#include "host/platform/Statistics.h"
 #include "protocol/OrderMessages.h"
 #include "protocol/RequestValues.h"
 #include "store/DatabaseDao.h"

@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/script/ScriptEngine.h"
-#include "host/GamePlatform.h"
+#include "host/platform/GamePlatform.h"
 #include "protocol/OrderMessages.h"
 #include "protocol/RequestValues.h"
 #include "protocol/StoredRole.h"

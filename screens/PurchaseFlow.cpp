@@ -1,9 +1,9 @@
 #include "screens/PurchaseFlow.h"
 
 #include "engine/base/Log.h"
-#include "host/GamePlatform.h"
-#include "host/SdkService.h"
-#include "host/SdkServiceAndroidImpl.h"
+#include "host/platform/GamePlatform.h"
+#include "host/platform/SdkService.h"
+#include "host/platform/SdkServiceAndroidImpl.h"
 #include "protocol/HttpClient.h"
 #include "protocol/RequestValues.h"
 #include "screens/MessageDlg.h"

@@ -3,7 +3,7 @@
 
 #include "engine/action/InstantActions.h"
 #include "engine/base/Object.h"
-#include "host/SdkClient.h"
+#include "host/platform/SdkClient.h"
 
 class MessageDlg;
 class Request;

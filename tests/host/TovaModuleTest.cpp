@@ -2,8 +2,8 @@
 
 #include "TempFolders.h"
 #include "engine/io/FileUtils.h"
-#include "host/CryptUtil.h"
-#include "host/OverlayFileUtils.h"
+#include "host/platform/CryptUtil.h"
+#include "host/platform/OverlayFileUtils.h"
 #include "store/DatabaseDao.h"
 #include "host/binding/TovaModule.h"
 #include "engine/core/Director.h"
@@ -240,4 +240,17 @@ TEST_F(TovaModule, StoreFlowsCheckTheirArgumentsAndEndWhenTheirOrderFails) {
     engine::Director::shared()->advance(1.0 / 60);
     EXPECT_EQ(engine::HttpService::shared().pendingCount(), 0);
     ::unsetenv("TOVA_SERVER");
+}
+
+TEST_F(TovaModule, BadgePanelAndCurtainAreMadeOnTheirParent) {
+    DatabaseDao::initdb();
+    Call calls[] = {
+        {"local p = Node:create() local b = BadgeLayer:create(p) "
+         "return tolua.type(b), p:getChildrenCount()", "ok: BadgeLayer, 1"},
+        {"local p = Node:create() local c = CurtainLayer:create(p) c:open() c:close() "
+         "return tolua.type(c), c:getZOrder()", "ok: CurtainLayer, 998"},
+        {"return BadgeLayer:create(nil)", "ok: nil"},
+        {"return CurtainLayer.create(Node:create())", "error: error in function 'create'."},
+    };
+    expectCalls(calls);
 }
