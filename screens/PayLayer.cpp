@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include "engine/base/Array.h"
-#include "engine/base/Log.h"
 #include "host/platform/GamePlatform.h"
 #include "host/platform/Statistics.h"
 #include "protocol/OrderMessages.h"

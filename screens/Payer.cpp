@@ -16,7 +16,8 @@ Payer* Payer::create(int handler) {
 
 Payer::~Payer() {
     if (m_handler != 0) {
-        if (engine::ScriptEngine* script = engine::ScriptEngineManager::current()) script->removeScriptHandler(m_handler);
+        if (engine::ScriptEngine* script = engine::ScriptEngineManager::current())
+            script->removeScriptHandler(m_handler);
     }
 }
 

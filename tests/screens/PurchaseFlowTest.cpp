@@ -18,9 +18,9 @@
 #include "engine/base/Log.h"
 #include "engine/io/HttpService.h"
 #include "host/ActivityCallbacks.h"
+#include "host/desktop/DevServerJavaSide.h"
 #include "host/platform/JavaSide.h"
 #include "host/platform/SdkServiceAndroidImpl.h"
-#include "host/desktop/DevServerJavaSide.h"
 #include "protocol/HttpClient.h"
 #include "protocol/RequestValues.h"
 #include "protocol/StoredRole.h"
@@ -118,9 +118,9 @@ protected:
                R"(<string name="lbl_handling">Handling</string>)"
                R"(<string name="pay_fail">Payment ended</string></resources>)";
         ResourceMgr::init();
-        root = std::filesystem::temp_directory_path() /
-               ("tova-purchase-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            std::filesystem::temp_directory_path() / ("tova-purchase-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "data");
         ::setenv("TOVA_DATA_DIR", (root / "data").c_str(), 1);
@@ -141,8 +141,8 @@ protected:
         SdkService::shared()->setClient(nullptr);
         JavaSide::install(nullptr);
         engine::setLogSink(previousSink);
-        for (const char* name : {"TOVA_DATA_DIR", "TOVA_MAC", "TOVA_SERVER", "TOVA_RESOURCES", "TOVA_PAY",
-                                 "TOVA_CHANNEL"})
+        for (const char* name :
+             {"TOVA_DATA_DIR", "TOVA_MAC", "TOVA_SERVER", "TOVA_RESOURCES", "TOVA_PAY", "TOVA_CHANNEL"})
             ::unsetenv(name);
         proxy.reset();
         server.reset();
