@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "host/OverlayFileUtils.h"
+#include "host/platform/OverlayFileUtils.h"
 #include "resources/MD5.h"
 
 namespace {

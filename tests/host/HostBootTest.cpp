@@ -23,7 +23,7 @@
 #include "engine/script/LuaEngine.h"
 #include "engine/script/ScriptErrors.h"
 #include "host/NativeInit.h"
-#include "host/OverlayFileUtils.h"
+#include "host/platform/OverlayFileUtils.h"
 #include "resources/ResourceMgr.h"
 #include "screens/MessageDlg.h"
 #include "toolkit/SoundMenu.h"

@@ -1,4 +1,4 @@
-#include "host/android/JniJavaSide.h"
+#include "host/platform/android/JniJavaSide.h"
 
 #include "engine/platform/android/JniGlue.h"
 

@@ -1,4 +1,4 @@
-#include "host/CryptUtil.h"
+#include "host/platform/CryptUtil.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>

@@ -1,4 +1,4 @@
-#include "host/GlobalConfig.h"
+#include "host/platform/GlobalConfig.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "host/JavaSide.h"
+#include "host/platform/JavaSide.h"
 
 // The desktop's stand-in for the phone's Java side as far as the device goes: the machine's own network address
 // and the app's package name. There is no social platform or payment page behind it; the player installs one that

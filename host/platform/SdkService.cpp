@@ -1,7 +1,7 @@
-#include "host/SdkService.h"
+#include "host/platform/SdkService.h"
 
-#include "host/SdkClient.h"
-#include "host/SdkServiceAndroidImpl.h"
+#include "host/platform/SdkClient.h"
+#include "host/platform/SdkServiceAndroidImpl.h"
 
 SdkService* SdkService::shared() {
     return SdkServiceAndroidImpl::shared();

@@ -1,12 +1,12 @@
-#include "host/GamePlatform.h"
+#include "host/platform/GamePlatform.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include "host/JavaBridge.h"
-#include "host/OverlayFileUtils.h"
+#include "host/platform/JavaBridge.h"
+#include "host/platform/OverlayFileUtils.h"
 #include "util/StringUtil.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/OverlayFileUtils.h"
+#include "host/platform/OverlayFileUtils.h"
 
 #include <cstdio>
 #include <memory>

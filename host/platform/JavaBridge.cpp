@@ -1,6 +1,6 @@
-#include "host/JavaBridge.h"
+#include "host/platform/JavaBridge.h"
 
-#include "host/JavaSide.h"
+#include "host/platform/JavaSide.h"
 
 std::string JavaBridge::getMacAdd() {
     return JavaSide::current().getMacAddress();

@@ -1,6 +1,6 @@
-#include "host/Statistics.h"
+#include "host/platform/Statistics.h"
 
-#include "host/JavaBridge.h"
+#include "host/platform/JavaBridge.h"
 
 void Statistics::initStatistics() {}
 void Statistics::event(const std::string& id) {}

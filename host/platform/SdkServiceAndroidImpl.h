@@ -1,5 +1,5 @@
 #pragma once
-#include "host/SdkService.h"
+#include "host/platform/SdkService.h"
 
 // The SDK as the phone's Java side offers it: login and payment pages through the Java side, reports back through
 // the native payCallback. The client is identified to Java by a handle, never by its address: every setClient

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/CryptUtil.h"
+#include "host/platform/CryptUtil.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "host/OverlayFileUtils.h"
+#include "host/platform/OverlayFileUtils.h"
 
 #include <filesystem>
 #include <memory>
 
-#include "TempFolders.h"
+#include "tests/host/TempFolders.h"
 
 namespace {
 

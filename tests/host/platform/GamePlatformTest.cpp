@@ -4,11 +4,11 @@
 #include <regex>
 #include <string>
 
-#include "TempFolders.h"
-#include "host/DesktopJavaSide.h"
-#include "host/GamePlatform.h"
-#include "host/JavaSide.h"
-#include "host/OverlayFileUtils.h"
+#include "tests/host/TempFolders.h"
+#include "host/platform/DesktopJavaSide.h"
+#include "host/platform/GamePlatform.h"
+#include "host/platform/JavaSide.h"
+#include "host/platform/OverlayFileUtils.h"
 #include "util/StringUtil.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "host/JavaSide.h"
+#include "host/platform/JavaSide.h"
 
 #include <atomic>
 
-#include "host/DesktopJavaSide.h"
+#include "host/platform/DesktopJavaSide.h"
 
 namespace {
 std::atomic<JavaSide*> g_installed{nullptr};

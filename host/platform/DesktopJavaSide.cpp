@@ -1,4 +1,4 @@
-#include "host/DesktopJavaSide.h"
+#include "host/platform/DesktopJavaSide.h"
 
 #include <ifaddrs.h>
 #include <linux/if_packet.h>

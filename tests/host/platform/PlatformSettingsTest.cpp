@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "TempFolders.h"
-#include "host/GamePlatform.h"
-#include "host/GlobalConfig.h"
+#include "tests/host/TempFolders.h"
+#include "host/platform/GamePlatform.h"
+#include "host/platform/GlobalConfig.h"
 
 namespace {
 

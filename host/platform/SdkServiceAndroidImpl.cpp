@@ -1,9 +1,9 @@
-#include "host/SdkServiceAndroidImpl.h"
+#include "host/platform/SdkServiceAndroidImpl.h"
 
 #include <limits>
 
-#include "host/JavaBridge.h"
-#include "host/SdkClient.h"
+#include "host/platform/JavaBridge.h"
+#include "host/platform/SdkClient.h"
 
 SdkServiceAndroidImpl* SdkServiceAndroidImpl::shared() {
     // never destroyed: a Java report may arrive while the process ends

@@ -1,5 +1,5 @@
 #pragma once
-#include "host/JavaSide.h"
+#include "host/platform/JavaSide.h"
 
 // The app's Java side on a phone: each call looks its method up by class, name and signature, calls it, clears
 // and logs any Java exception and releases its local references. Instance methods are called on the activity

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/CryptUtil.h"
+#include "host/platform/CryptUtil.h"
 
 namespace {
 
