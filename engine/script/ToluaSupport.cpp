@@ -150,8 +150,9 @@ void tova_error(lua_State* L, const char* msg, tolua_Error* err) {
         luaL_error(L, "%s\n     argument #%d is a freed '%s'; '%s' expected.\n", text, index,
                    scriptTypeName(tolua_typename(L, index)).c_str(), expected.c_str());
     } else {
-        luaL_error(L, err->array ? "%s\n     argument #%d is array of '%s'; array of '%s' expected.\n"
-                                 : "%s\n     argument #%d is '%s'; '%s' expected.\n",
+        luaL_error(L,
+                   err->array ? "%s\n     argument #%d is array of '%s'; array of '%s' expected.\n"
+                              : "%s\n     argument #%d is '%s'; '%s' expected.\n",
                    text, index, scriptTypeName(tolua_typename(L, index)).c_str(), expected.c_str());
     }
 }
