@@ -6,6 +6,7 @@ local size = director:getWinSize()
 local centerX = size.width / 2
 
 local Gallery = require("Gallery")
+local Badges = require("Badges")
 
 local titleScene
 
@@ -45,6 +46,7 @@ local function boardScene()
         if event == "backClicked" then director:replaceScene(titleScene()) end
     end)
     layer:setKeypadEnabled(true)
+    Badges.openCurtain(scene)
     return scene
 end
 
@@ -98,6 +100,9 @@ titleScene = function()
     galleryLabel:setPosition(Point(size.width - 90, size.height - 95))
     layer:addChild(galleryLabel, 4)
 
+    -- The medal in the other corner opens the badge panel.
+    Badges.addButton(layer, Point(90, size.height - 50))
+
     -- The title, and a line under the button (Chinese text falls back to the CJK font).
     local title = Label:create("tova", "DejaVu Sans", 96)
     title:setColor(Color3B(255, 244, 250))
@@ -119,6 +124,7 @@ local first = titleScene()
 if start == "gallery" or start == "widgets" or start == "dialogs" then
     first = Gallery.scene(function() director:replaceScene(titleScene()) end, start)
 end
+if start == "badges" then BadgeLayer:create(first) end
 if director:getRunningScene() then
     director:replaceScene(first)
 else

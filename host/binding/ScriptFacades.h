@@ -13,6 +13,8 @@
 #include "host/platform/Statistics.h"
 #include "resources/FileUtil.h"
 #include "resources/ResourceMgr.h"
+#include "screens/BadgeLayer.h"
+#include "screens/CurtainLayer.h"
 #include "screens/MessageDlg.h"
 #include "store/DatabaseDao.h"
 #include "toolkit/AnimationUtil.h"

@@ -258,3 +258,16 @@ TEST_F(TovaModule, ToolkitFunctionsConvertTheirArgumentsAndReportUnderTheHostNam
         EXPECT_EQ(result.substr(0, std::string(c.result).size()), c.result) << c.chunk << " gave " << result;
     }
 }
+
+TEST_F(TovaModule, BadgePanelAndCurtainAreMadeOnTheirParent) {
+    DatabaseDao::initdb();
+    Call calls[] = {
+        {"local p = Node:create() local b = BadgeLayer:create(p) "
+         "return tolua.type(b), p:getChildrenCount()", "ok: BadgeLayer, 1"},
+        {"local p = Node:create() local c = CurtainLayer:create(p) c:open() c:close() "
+         "return tolua.type(c), c:getZOrder()", "ok: CurtainLayer, 998"},
+        {"return BadgeLayer:create(nil)", "ok: nil"},
+        {"return CurtainLayer.create(Node:create())", "error: error in function 'create'."},
+    };
+    expectCalls(calls);
+}
