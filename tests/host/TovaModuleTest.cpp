@@ -1,10 +1,15 @@
 #include <lua.hpp>
 
 #include "TempFolders.h"
+#include "engine/base/Array.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
 #include "host/platform/CryptUtil.h"
 #include "host/platform/OverlayFileUtils.h"
 #include "store/DatabaseDao.h"
+#include "store/StorePlatform.h"
+#include "store/db/Database.h"
+#include "store/db/Sqlite.h"
 #include "host/binding/TovaModule.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
@@ -157,6 +162,51 @@ TEST_F(TovaModule, StoreFunctionsPassRecordsByCopy) {
         {"DatabaseDao:getUserInfo('x')", "error: error in function 'getUserInfo'."},
         {"UserInfo:create():setNickname(3, 4)", "error: error in function 'setNickname'."},
         {"UserInfo.getLife(nil)", "error: invalid 'self' in function 'getLife'"},
+    };
+    expectCalls(calls);
+}
+
+// Records a script kept past the frame that made them: the host objects are gone, the Lua values stay.
+TEST_F(TovaModule, FreedRecordsPassedToTheStoreAreRefusedAsArgumentErrors) {
+    DatabaseDao::initdb();
+    ASSERT_EQ(call("kept = {UserInfo:create(), TimeInfo:create(), LevelStoreInfo:create(), PropStoreInfo:create(), "
+                   "BadgeStoreInfo:create()} return #kept"),
+              "ok: 5");
+    engine::AutoreleasePool::shared().drain();
+    Call calls[] = {
+        {"DatabaseDao:setUserInfo(kept[1])",
+         "error: error in function 'setUserInfo'.\n     argument #2 is a freed 'UserInfo'; 'UserInfo' expected."},
+        {"DatabaseDao:setTimeInfo(kept[2])", "error: argument #2 is a freed 'TimeInfo'; 'TimeInfo' expected."},
+        {"DatabaseDao:setLevelStoreInfo(kept[3])", "error: error in function 'setLevelStoreInfo'."},
+        {"DatabaseDao:setPropStoreInfo(kept[4])", "error: error in function 'setPropStoreInfo'."},
+        {"DatabaseDao:setBadgeStoreInfo(kept[5])", "error: error in function 'setBadgeStoreInfo'."},
+        {"kept[1]:getLife()", "error: invalid 'self' in function 'getLife'"},
+    };
+    expectCalls(calls);
+    // nothing reached the store
+    EXPECT_EQ(DatabaseDao::getUserInfos()->count(), 0u);
+    EXPECT_EQ(DatabaseDao::getLevelStoreInfos()->count(), 0u);
+    EXPECT_EQ(DatabaseDao::getPropStoreInfos()->count(), 0u);
+    EXPECT_EQ(DatabaseDao::getBadgeStoreInfos()->count(), 0u);
+}
+
+// Argument errors name what the script can see: the Lua class of a wrapper, a missing argument as missing, an
+// extra one as extra; a failure of the store arrives with its own message.
+TEST_F(TovaModule, ErrorsNameTheirCauseInTheScriptsTerms) {
+    DatabaseDao::initdb();
+    db::Database store(dataDir + "tovaMbz.db", StorePlatform::storeKey(), SQLITE_OPEN_READWRITE);
+    store.connection()->execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON TimeInfo BEGIN SELECT RAISE(ABORT, 'time rows are refused'); END");
+    Call calls[] = {
+        {"ResourceMgr.getText('k')", "error: argument #1 is 'string'; 'ResourceMgr' expected."},
+        {"ResourceMgr:getText(ResourceMgr)", "error: argument #2 is 'class ResourceMgr'; 'string' expected."},
+        {"AnimationUtil:createFrameAnimation(Node:create(), 1)",
+         "error: error in function 'createFrameAnimation'.\n     argument #4 is missing; 'Point' expected."},
+        {"AnimationUtil:createFrameAnimation(Node:create(), 1, nil)", "error: argument #4 is 'nil'; 'Point' expected."},
+        {"FileUtil:exist('a', 'b')", "error: argument #3 is 'string'; no more arguments expected."},
+        {"local t = TimeInfo:create() t:setRid(3) DatabaseDao:setTimeInfo(t)",
+         "error: error in function 'setTimeInfo': time rows are refused"},
+        {"return DatabaseDao:getTimeInfo(3)", "ok: nil"},
     };
     expectCalls(calls);
 }
