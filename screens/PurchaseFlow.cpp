@@ -1,5 +1,7 @@
 #include "screens/PurchaseFlow.h"
 
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "host/platform/GamePlatform.h"
 #include "host/platform/SdkService.h"
@@ -8,9 +10,27 @@
 #include "protocol/RequestValues.h"
 #include "screens/MessageDlg.h"
 
+namespace {
+// The flows that hold themselves, in order of creation.
+std::vector<PurchaseFlow*>& unfinishedFlows() {
+    static std::vector<PurchaseFlow*> flows;
+    return flows;
+}
+}  // namespace
+
 bool PurchaseFlow::onAppStoreChannel() {
     const std::string channel = GamePlatform::getAppChannel();
     return !channel.empty() && channel == "appstore";
+}
+
+PurchaseFlow::PurchaseFlow(const char* name) : m_name(name) {
+    unfinishedFlows().push_back(this);
+}
+
+void PurchaseFlow::endAll() {
+    // finishing a flow may free it and change the list
+    const std::vector<PurchaseFlow*> flows = unfinishedFlows();
+    for (PurchaseFlow* flow : flows) flow->finish();
 }
 
 PurchaseFlow::~PurchaseFlow() {
@@ -72,6 +92,7 @@ void PurchaseFlow::closeWait() {
 void PurchaseFlow::finish() {
     if (m_finished) return;
     m_finished = true;
+    std::erase(unfinishedFlows(), this);
     closeWait();
     release();
 }

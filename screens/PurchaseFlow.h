@@ -15,11 +15,14 @@ class PurchaseFlow : public engine::Object, public SdkClient {
 public:
     // The App Store channel: the app channel is not empty and is "appstore".
     static bool onAppStoreChannel();
+    // The host is ending: every flow that still holds itself (never paid, or waiting for a platform report that
+    // will not come now) closes its wait and lets go.
+    static void endAll();
 
 protected:
     enum class Stage { Created, Ordering, Paying, Refreshing };
 
-    explicit PurchaseFlow(const char* name) : m_name(name) {}
+    explicit PurchaseFlow(const char* name);
     ~PurchaseFlow() override;
 
     // Shows the network wait and sends "createOrder" for the good, answered at callback. A flow buys once: false

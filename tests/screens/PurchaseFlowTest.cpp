@@ -322,6 +322,24 @@ TEST_F(PurchaseFlowTest, AppStorePurchaseCommitsOnCodeFiveAndEndsOnCodeFour) {
     EXPECT_TRUE(proxy->requests("loadRole").empty());
 }
 
+// The host ends while one flow was never paid and another waits for the App Store's report.
+TEST_F(PurchaseFlowTest, FlowsStillHoldingThemselvesWhenTheHostEndsLetGo) {
+    ::setenv("TOVA_CHANNEL", "appstore", 1);
+    engine::Ref<PayLayer> neverPaid(PayLayer::create());
+    engine::Ref<Payer> waiting(Payer::create(4));
+    waiting->pay(101);
+    ASSERT_TRUE(runUntil([&] { return !waiting->getOrderId().empty(); }));
+    EXPECT_EQ(dialogs().size(), 1u);
+
+    PurchaseFlow::endAll();
+    EXPECT_EQ(neverPaid->retainCount(), 1u);
+    EXPECT_EQ(waiting->retainCount(), 1u);
+    EXPECT_TRUE(dialogs().empty());
+    EXPECT_EQ(handlerCalls(4), 0);
+    waiting.reset();
+    EXPECT_EQ(SdkServiceAndroidImpl::shared()->getClient(), nullptr);
+}
+
 // A refused order and an order that gets no answer end the flow at once: nothing is paid or called.
 TEST_F(PurchaseFlowTest, AnOrderWithoutSuccessClosesTheWaitAndReleasesTheFlow) {
     for (bool serverDown : {false, true}) {
