@@ -5,8 +5,9 @@
 
 namespace db {
 
-Transaction::Transaction(Database& database) : m_database(database), m_connection(database.connection()) {
-    m_connection->execute("BEGIN");
+Transaction::Transaction(Database& database, Begin begin)
+    : m_database(database), m_connection(database.connection()) {
+    m_connection->execute(begin == Begin::Immediate ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 Transaction::~Transaction() {
@@ -23,6 +24,19 @@ void Transaction::commit() {
 void Transaction::rollback() {
     live().execute("ROLLBACK");
     m_finished = true;
+}
+
+std::vector<std::string> Transaction::checkPages() {
+    std::vector<std::string> rows;
+    Connection::Lease statement = live().statement("PRAGMA quick_check");
+    while (statement->step()) rows.push_back(statement->textColumn(0));
+    if (rows.size() == 1 && rows.front() == "ok") return {};
+    // a heading that names the schema ("*** in database main ***") precedes the problems found in it
+    std::vector<std::string> problems;
+    for (std::string& row : rows) {
+        if (row.rfind("*** ", 0) != 0) problems.push_back(std::move(row));
+    }
+    return problems.empty() ? rows : problems;
 }
 
 Connection& Transaction::live() {
