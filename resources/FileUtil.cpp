@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/io/FileUtils.h"
-#include "host/OverlayFileUtils.h"
+#include "host/platform/OverlayFileUtils.h"
 #include "resources/MD5.h"
 
 namespace {

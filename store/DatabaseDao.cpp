@@ -5,7 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "host/GamePlatform.h"
+#include "host/platform/GamePlatform.h"
 #include "resources/ResourceMgr.h"
 #include "store/PlayerRecordGuard.h"
 #include "store/RecordAccess.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "DataFolder.h"
-#include "host/OverlayFileUtils.h"
+#include "host/platform/OverlayFileUtils.h"
 #include "resources/FileUtil.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "StoreFixture.h"
-#include "host/GamePlatform.h"
+#include "host/platform/GamePlatform.h"
 #include "store/Schema.h"
 #include "store/db/Exception.h"
 
