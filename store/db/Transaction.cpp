@@ -1,5 +1,7 @@
 #include "store/db/Transaction.h"
 
+#include <sstream>
+
 #include "store/db/Exception.h"
 #include "store/db/Sqlite.h"
 
@@ -27,16 +29,20 @@ void Transaction::rollback() {
 }
 
 std::vector<std::string> Transaction::checkPages() {
-    std::vector<std::string> rows;
+    std::vector<std::string> lines;
     Connection::Lease statement = live().statement("PRAGMA quick_check");
-    while (statement->step()) rows.push_back(statement->textColumn(0));
-    if (rows.size() == 1 && rows.front() == "ok") return {};
+    while (statement->step()) {
+        // a result may hold several problems, a line each
+        std::istringstream text(statement->textColumn(0));
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+    }
+    if (lines.size() == 1 && lines.front() == "ok") return {};
     // a heading that names the schema ("*** in database main ***") precedes the problems found in it
     std::vector<std::string> problems;
-    for (std::string& row : rows) {
-        if (row.rfind("*** ", 0) != 0) problems.push_back(std::move(row));
+    for (std::string& line : lines) {
+        if (line.rfind("*** ", 0) != 0) problems.push_back(std::move(line));
     }
-    return problems.empty() ? rows : problems;
+    return problems.empty() ? lines : problems;
 }
 
 Connection& Transaction::live() {

@@ -412,6 +412,9 @@ TEST_F(Dao, UnreadableOrDamagedStoreIsMovedAsideAndAFreshOneWorks) {
 
         DatabaseDao::initdb();
         EXPECT_TRUE(loggedPrefix(c.logPrefix)) << logLines.front();
+        for (const std::string& line : logLines) {
+            EXPECT_EQ(line.find('\n'), std::string::npos) << "one line per event: " << line;
+        }
         const std::string aside = storePath() + ".unreadable-" + std::to_string(++moved);
         EXPECT_TRUE(logged("unreadable database moved to: " + aside));
         EXPECT_TRUE(read(aside) == bytes) << "the file moved aside is not the old store";
