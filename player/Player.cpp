@@ -158,7 +158,8 @@ int Player::run() {
     tova_host_shutdown();
     JavaSide::install(nullptr);
     engine::Director::shared()->setRenderer(nullptr);
-    return 0;
+    // a run asked for pictures it could not write has not done its job, whatever else went well
+    return m_screenshotFailed ? 1 : 0;
 }
 
 // What Android does when the app comes back after its GL context was lost: everything GL is gone and the
@@ -275,6 +276,7 @@ bool Player::saveScreenshot(const std::string& path) {
         return true;
     }
     engine::log("tova-player: cannot write the screenshot %s", path.c_str());
+    m_screenshotFailed = true;
     return false;
 }
 

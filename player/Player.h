@@ -53,4 +53,5 @@ private:
     std::vector<std::string> m_pendingShots;  // to take from the next frame kept
     FrameStats m_stats;
     bool m_contextLost = false;
+    bool m_screenshotFailed = false;  // the run's exit status says so
 };

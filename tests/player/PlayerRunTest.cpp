@@ -93,6 +93,15 @@ TEST_F(PlayerRunTest, HeadlessRunWritesScreenshotsAndStops) {
     EXPECT_TRUE(fs::is_directory(root / "data"));  // made for the host
 }
 
+TEST_F(PlayerRunTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    fs::path written = root / "written.png", unwritable = root / "assets" / "Home.lua" / "shot.png";
+    PlayerExit run = runPlayer("--headless --seconds 0.3 --size 64x64 " + dirs() + " --screenshot " +
+                               unwritable.string() + "@0.1 --screenshot " + written.string());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write the screenshot " + unwritable.string()), std::string::npos) << run.output;
+    EXPECT_EQ(pngSize(written), std::make_pair(64, 64));  // the others are still taken
+}
+
 TEST_F(PlayerRunTest, FramesEndTheRunAndStatsReportThem) {
     fs::path shot = root / "shot.png";
     PlayerExit run =
