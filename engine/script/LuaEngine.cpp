@@ -76,6 +76,17 @@ void openSupport(lua_State* L) {
     LuaObjects::makeValueTypesCollectable(L, kValueTypes, static_cast<int>(std::size(kValueTypes)));
 }
 
+// Modules come from the folders the host adds and from its loaders, never from the machine's own Lua folders or
+// the working directory: the phone has none of those, so a module the desktop finds there would be missing on it.
+void clearSearchPaths(lua_State* L) {
+    lua_getglobal(L, "package");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "path");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "cpath");
+    lua_pop(L, 1);
+}
+
 // package.loaders[2] = loader, the entries from 2 on moving up by one.
 void insertLoader(lua_State* L, lua_CFunction loader, bool append) {
     lua_getglobal(L, "package");
@@ -176,6 +187,7 @@ bool LuaEngine::init() {
     if (!m_state) return false;
     lua_State* L = m_state;
     luaL_openlibs(L);
+    clearSearchPaths(L);
     LuaTextChunks::restrictStandardLoaders(L);
     if (s_interruptible) {
         luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
@@ -293,7 +305,7 @@ void LuaEngine::addSearchPath(const std::string& path) {
     lua_getglobal(m_state, "package");
     lua_getfield(m_state, -1, "path");
     std::string searchPath = lua_isstring(m_state, -1) ? lua_tostring(m_state, -1) : "";
-    searchPath += ";" + path + "/?.lua";
+    searchPath += (searchPath.empty() ? "" : ";") + path + "/?.lua";
     lua_pop(m_state, 1);
     lua_pushlstring(m_state, searchPath.data(), searchPath.size());
     lua_setfield(m_state, -2, "path");

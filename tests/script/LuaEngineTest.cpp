@@ -148,9 +148,12 @@ TEST_F(LuaTest, ExecuteScriptFileRequiresItsPathOnce) {
 }
 
 TEST_F(LuaTest, SearchPathsAndLoadersAreAppended) {
-    std::string before = eval("package.path");
+    // only the folders added: neither the working directory nor the machine's Lua folders
+    EXPECT_EQ(eval("package.path"), "");
+    EXPECT_EQ(eval("package.cpath"), "");
     lua->addSearchPath("/data/dir");
-    EXPECT_EQ(eval("package.path"), before + ";/data/dir/?.lua");
+    lua->addSearchPath("/game");
+    EXPECT_EQ(eval("package.path"), "/data/dir/?.lua;/game/?.lua");
 
     int loaders = std::stoi(eval("#package.loaders"));
     lua->addLuaLoader([](lua_State* L) -> int {
