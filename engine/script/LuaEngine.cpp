@@ -4,6 +4,8 @@
 #include <luajit.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/core/Touch.h"
@@ -26,6 +28,56 @@ int g_nextHandler = 1;  // ids are never reused, even across states
 const char* const kValueTypes[] = {"Point",   "Size",    "Rect",         "Color3B",
                                    "Color4B", "Color4F", "BezierConfig", "BlendFunc"};
 
+// The name a script would call the C function by: a global ("require"), else a field of a global table
+// ("string.rep", "Sprite.create"); "" when none holds it.
+std::string globalNameOf(lua_State* L, lua_CFunction function) {
+    std::string found;
+    for (int pass = 0; pass < 2 && found.empty(); ++pass) {
+        for (lua_pushnil(L); lua_next(L, LUA_GLOBALSINDEX); lua_pop(L, 1)) {
+            if (lua_type(L, -2) != LUA_TSTRING) continue;
+            if (pass == 0 && lua_tocfunction(L, -1) == function) {
+                found = lua_tostring(L, -2);
+            } else if (pass == 1 && lua_istable(L, -1) && !lua_rawequal(L, -1, LUA_GLOBALSINDEX)) {
+                for (lua_pushnil(L); found.empty() && lua_next(L, -2); lua_pop(L, 1)) {
+                    if (lua_type(L, -2) == LUA_TSTRING && lua_tocfunction(L, -1) == function)
+                        found = std::string(lua_tostring(L, -4)) + "." + lua_tostring(L, -2);
+                }
+                if (!found.empty()) lua_pop(L, 1);  // the inner key the walk stopped at
+            }
+            if (!found.empty()) {
+                lua_pop(L, 2);  // the global's key and value: the walk is over
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// The traceback names a C function only when it was called by a name; others come as "[C]: at 0x7f...", which
+// tells a reader nothing. Those get the name a global table has for them, or are left out (LuaJIT's built-ins,
+// closures no table holds).
+std::string withNamedCFrames(lua_State* L, const std::string& traceback) {
+    static const char kUnnamed[] = "]: at 0x";  // "\t[C]: at 0x..." and LuaJIT's "\t[builtin#36]: at 0x..."
+    std::string out;
+    size_t start = 0;
+    while (start < traceback.size()) {
+        size_t end = traceback.find('\n', start);
+        if (end == std::string::npos) end = traceback.size();
+        const std::string line = traceback.substr(start, end - start);
+        start = end + 1;
+        const size_t unnamed = line.rfind("\t[", 0) == 0 ? line.find(kUnnamed) : std::string::npos;
+        if (unnamed != std::string::npos) {
+            const auto address = std::strtoull(line.c_str() + unnamed + sizeof kUnnamed - 1, nullptr, 16);
+            const std::string name = globalNameOf(L, reinterpret_cast<lua_CFunction>(address));
+            if (name.empty()) continue;
+            out += (out.empty() ? "" : "\n") + std::string("\t[C]: in function '") + name + "'";
+            continue;
+        }
+        out += (out.empty() ? "" : "\n") + line;
+    }
+    return out;
+}
+
 // The message handler of every protected call: the error text followed by the Lua stack.
 int traceback(lua_State* L) {
     const char* message = lua_tostring(L, 1);
@@ -34,6 +86,8 @@ int traceback(lua_State* L) {
         message = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
     }
     luaL_traceback(L, L, message, 1);
+    const std::string text = withNamedCFrames(L, lua_tostring(L, -1));
+    lua_pushlstring(L, text.data(), text.size());
     return 1;
 }
 

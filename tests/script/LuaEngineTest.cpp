@@ -65,6 +65,25 @@ TEST_F(LuaTest, ErrorsInsideEventsAreLoggedWithTracebackAndTheNextFrameRuns) {
     EXPECT_EQ(lua->executeString("return 7"), 7);
 }
 
+// A C function in the traceback is named as scripts call it, or left out: never a bare address. Here the entry
+// script runs through `require` (named) and fails inside a coroutine wrapper (a C closure no table holds).
+TEST_F(LuaTest, TracebacksNameTheirCFramesOrLeaveThemOut) {
+    ScriptFiles files;
+    files.write("Broken.lua", "local run = coroutine.wrap(function() error('deep down') end)\n"
+                              "local function outer() ({run})[1]() end\n"
+                              "outer()\n");
+    lua->executeScriptFile((files.root / "Broken.lua").string());
+    auto line = std::find_if(logLines.begin(), logLines.end(),
+                             [](const std::string& l) { return l.find("deep down") != std::string::npos; });
+    ASSERT_NE(line, logLines.end());
+    EXPECT_NE(line->find("stack traceback:"), std::string::npos) << *line;
+    EXPECT_NE(line->find("in function 'outer'"), std::string::npos) << *line;
+    EXPECT_NE(line->find("[C]: in function 'require'"), std::string::npos) << *line;
+    EXPECT_EQ(line->find("]: at 0x"), std::string::npos) << *line;
+    EXPECT_EQ(lua_gettop(lua->getLuaState()), 0);
+    EXPECT_EQ(lua->executeString("return 3"), 3);  // the walk left the state as it was
+}
+
 TEST_F(LuaTest, RequireReadsDottedNamesAsFoldersThroughFileUtils) {
     ScriptFiles files;
     files.write("a/b.lua", "loads = (loads or 0) + 1\nreturn { name = 'a.b' }");
