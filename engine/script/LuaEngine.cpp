@@ -366,6 +366,16 @@ void LuaEngine::addSearchPath(const std::string& path) {
     lua_pop(m_state, 1);
 }
 
+std::string LuaEngine::scriptLocation() {
+    if (!m_state) return {};
+    lua_Debug frame;
+    for (int level = 0; lua_getstack(m_state, level, &frame); ++level) {
+        if (!lua_getinfo(m_state, "Sl", &frame)) break;
+        if (frame.currentline > 0) return std::string(frame.short_src) + ":" + std::to_string(frame.currentline);
+    }
+    return {};
+}
+
 void LuaEngine::addLuaLoader(int (*loader)(lua_State*)) {
     if (m_state && loader) insertLoader(m_state, loader, true);
 }

@@ -36,6 +36,9 @@ public:
     virtual int executeLayerTouchEvent(Layer* layer, int handler, TouchPhase phase, Touch* touch) = 0;
     virtual int executeNotificationEvent(int handler, const std::string& name, Object* object) = 0;
     virtual int executeLayerKeypadEvent(Layer* layer, int handler, KeypadEvent event) = 0;
+
+    // Where the running script is, as "file:line" of its innermost function; empty when no script runs.
+    virtual std::string scriptLocation() { return {}; }
 };
 
 // Which runtime is current: one per process, set by the host at launch.
