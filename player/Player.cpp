@@ -19,10 +19,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/gles2/Gles2Renderer.h"
 #include "engine/script/LuaEngine.h"
+#include "host/NativeInit.h"
 #include "host/platform/JavaSide.h"
 #include "host/desktop/DevServerJavaSide.h"
 #include "player/FrameWatchdog.h"
-#include "player/NativeEntry.h"
 
 namespace fs = std::filesystem;
 
