@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <json/reader.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A lesson played on the sample game's real board in tova-player, headless at 640 x 960, by an input file of
+// taps and drags on the cells the lesson shows; the board's moves drive the lesson. A dump before the last move
+// shows the lesson's last text, one after it shows the overlay gone. Files stay in the build tree
+// (player-lesson-<level>/).
+class PlayerLesson : public ::testing::Test {
+protected:
+    // A cell's centre on this screen, as "x y": column c, row r from the top.
+    static std::string cell(int c, int r) { return std::to_string(89 + 76 * c) + " " + std::to_string(810 - 76 * r); }
+
+    // Plays the lesson; the dumps are taken at lastMove - 0.2 and lastMove + 0.3 seconds.
+    void play(int level, const std::string& moves, double lastMove, const std::string& lastText) {
+        const fs::path dir = fs::current_path() / ("player-lesson-" + std::to_string(level));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path before = dir / "before.json", after = dir / "after.json", log = dir / "player.log";
+        std::ofstream(dir / "input.txt") << moves << "at " << lastMove - 0.2 << " dump " << before.string() << "\n"
+                                         << "at " << lastMove + 0.3 << " dump " << after.string() << "\n"
+                                         << "at " << lastMove + 0.4 << " quit\n";
+        const std::string command =
+            "SDL_AUDIODRIVER=dummy TOVA_SERVER=http://127.0.0.1:9/tova/ TOVA_SCENE=level TOVA_LEVEL=" +
+            std::to_string(level) + " '" + TOVA_PLAYER_PATH + "' --assets '" + TOVA_GAME_DIR + "' --data-dir '" +
+            (dir / "data").string() + "' --headless --seconds " + std::to_string(lastMove + 2) + " --input '" +
+            (dir / "input.txt").string() + "' >'" + log.string() + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+        const Json::Value beforeLast = readJson(before);
+        const Json::Value* guide = find(beforeLast["scene"], isGuide);
+        ASSERT_TRUE(guide) << "the overlay before the last move";
+        EXPECT_TRUE(find(*guide, [&](const Json::Value& n) { return n["class"] == "Label" && n["text"] == lastText; }))
+            << "the lesson reached its last text";
+        EXPECT_FALSE(find(readJson(after)["scene"], isGuide)) << "the last move ended the lesson";
+        const std::string output = read(log);
+        EXPECT_EQ(output.find("LUA ERROR"), std::string::npos) << output;
+        fs::remove_all(dir / "data");
+    }
+
+    static bool isGuide(const Json::Value& node) { return node["class"] == "GuideLayer"; }
+    static const Json::Value* find(const Json::Value& node, const std::function<bool(const Json::Value&)>& match) {
+        if (match(node)) return &node;
+        for (const Json::Value& child : node["children"])
+            if (const Json::Value* found = find(child, match)) return found;
+        return nullptr;
+    }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static Json::Value readJson(const fs::path& path) {
+        std::ifstream in(path);
+        Json::Value root;
+        Json::CharReaderBuilder builder;
+        std::string errors;
+        EXPECT_TRUE(Json::parseFromStream(builder, in, &root, &errors)) << path << ": " << errors;
+        return root;
+    }
+    // A text of the sample game's catalogue.
+    static std::string text(const std::string& key) {
+        const std::string catalogue = read(fs::path(TOVA_GAME_DIR) / "prompt_zhs.xml");
+        std::smatch match;
+        EXPECT_TRUE(std::regex_search(catalogue, match, std::regex("name=\"" + key + "\">([^<]*)<"))) << key;
+        return match.size() > 1 ? match[1].str() : "";
+    }
+};
+
+// Two taps on the overlay, then four moves of a tap on one cell and a tap on another.
+TEST_F(PlayerLesson, LevelOneIsPlayedByTaps) {
+    const std::string moves = "at 1.0 tap 320 120\nat 1.5 tap 320 120\n"
+                              "at 2.0 tap " + cell(0, 0) + "\nat 2.5 tap " + cell(5, 0) + "\n"
+                              "at 5.0 tap " + cell(0, 1) + "\nat 5.5 tap " + cell(1, 8) + "\n"
+                              "at 8.0 tap " + cell(0, 4) + "\nat 8.5 tap " + cell(6, 4) + "\n"
+                              "at 11.0 tap " + cell(6, 0) + "\nat 11.5 tap " + cell(5, 8) + "\n";
+    play(1, moves, 11.5, text("lbl_guide_level1_step10"));
+}
+
+// A tap on the overlay, three drags along the traced paths, and a last tap that ends it.
+TEST_F(PlayerLesson, LevelTwoIsPlayedByDrags) {
+    const std::string moves = "at 1.0 tap 320 120\n"
+                              "at 1.5 drag " + cell(1, 0) + " " + cell(2, 6) + " over 0.3\n"
+                              "at 4.5 drag " + cell(2, 2) + " " + cell(3, 0) + " over 0.3\n"
+                              "at 7.5 drag " + cell(4, 2) + " " + cell(6, 4) + " over 0.3\n"
+                              "at 10.6 tap 320 120\n";
+    play(2, moves, 10.6, text("lbl_guide_level2_step5"));
+}
+
+}  // namespace
