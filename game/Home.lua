@@ -7,6 +7,8 @@ local centerX = size.width / 2
 
 local Gallery = require("Gallery")
 local Level = require("Level")
+local Badges = require("Badges")
+local Shop = require("Shop")
 
 local titleScene
 
@@ -59,6 +61,7 @@ local function boardScene()
         if event == "backClicked" then director:replaceScene(titleScene()) end
     end)
     layer:setKeypadEnabled(true)
+    Badges.openCurtain(scene)
     return scene
 end
 
@@ -112,15 +115,21 @@ titleScene = function()
     galleryLabel:setPosition(Point(size.width - 90, size.height - 95))
     layer:addChild(galleryLabel, 4)
 
-    -- Its twin in the other corner opens the picker of levels.
+    -- The medal in the other corner opens the badge panel.
+    Badges.addButton(layer, Point(90, size.height - 50))
+    Shop.titleButton(layer, Point(size.width - 90, size.height - 150), function()
+        director:replaceScene(Shop.scene(function() director:replaceScene(titleScene()) end))
+    end)
+
+    -- Under the medal, a button opens the picker of levels.
     local levelsItem = MenuItemImage:create("images/button.png", "images/button.png")
     levelsItem:setScale(0.45)
     levelsItem:registerScriptTapHandler(openPicker)
     local levelsMenu = Menu:create(levelsItem)
-    levelsMenu:setPosition(Point(90, size.height - 50))
+    levelsMenu:setPosition(Point(90, size.height - 150))
     layer:addChild(levelsMenu, 3)
     local levelsLabel = Label:create("levels", "DejaVu Sans", 22)
-    levelsLabel:setPosition(Point(90, size.height - 95))
+    levelsLabel:setPosition(Point(90, size.height - 195))
     layer:addChild(levelsLabel, 4)
 
     -- The title, and a line under the button (Chinese text falls back to the CJK font).
@@ -137,17 +146,21 @@ titleScene = function()
     return scene
 end
 
--- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page, TOVA_SCENE=level on level TOVA_LEVEL
--- (default 1), TOVA_SCENE=levels on the picker (to look at them without a tap, as in headless runs).
+-- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page, TOVA_SCENE=shop in the shop,
+-- TOVA_SCENE=level on level TOVA_LEVEL (default 1), TOVA_SCENE=levels on the picker of levels (to look at them
+-- without a tap, as in headless runs).
 local start = os.getenv("TOVA_SCENE")
 local first = titleScene()
 if start == "gallery" or start == "widgets" or start == "dialogs" then
     first = Gallery.scene(function() director:replaceScene(titleScene()) end, start)
+elseif start == "shop" then
+    first = Shop.scene(function() director:replaceScene(titleScene()) end)
 elseif start == "level" then
     first = levelScene(math.floor(tonumber(os.getenv("TOVA_LEVEL") or "") or 1))
 elseif start == "levels" then
     first = pickerScene()
 end
+if start == "badges" then BadgeLayer:create(first) end
 if director:getRunningScene() then
     director:replaceScene(first)
 else
