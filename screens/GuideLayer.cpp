@@ -141,13 +141,13 @@ bool GuideLayer::touchBegan(engine::Touch* touch) {
     const GuideStep* step = m_done ? nullptr : currentStep();
     if (!step) return true;
     switch (step->touches.kind) {
-    case GuideTouches::Kind::Pass:
-        return outsideAll(touch, passRects());
-    case GuideTouches::Kind::Tap:
-        run(step->touches.onTap);
-        return true;
-    case GuideTouches::Kind::Claim:
-        break;
+        case GuideTouches::Kind::Pass:
+            return outsideAll(touch, passRects());
+        case GuideTouches::Kind::Tap:
+            run(step->touches.onTap);
+            return true;
+        case GuideTouches::Kind::Claim:
+            break;
     }
     return true;
 }
@@ -172,60 +172,60 @@ void GuideLayer::run(const std::vector<GuideOp>& ops) {
 void GuideLayer::runOp(const GuideOp& op) {
     using Kind = GuideOp::Kind;
     switch (op.kind) {
-    case Kind::Hide:
-        visible(false);
-        break;
-    case Kind::HideArrow:
-        m_arrow->setVisible(false);
-        break;
-    case Kind::HidePanel:
-        m_panel->setVisible(false);
-        break;
-    case Kind::ShowFinger:
-        m_finger->setVisible(true);
-        break;
-    case Kind::ArrowTo:
-        m_arrow->stopAllActions();
-        m_arrowHome = resolve(op.point);
-        m_arrow->setPosition(m_arrowHome);
-        m_arrow->setRotation(op.angle);
-        break;
-    case Kind::FingerTo:
-        m_fingerHome = resolve(op.point);
-        m_finger->setPosition(m_fingerHome);
-        visible(true);
-        break;
-    case Kind::FingerBy:
-        m_finger->setVisible(false);
-        stopFinger();
-        m_fingerHome = m_fingerHome + Point(op.point.x, op.point.y.value);
-        m_finger->setPosition(m_fingerHome);
-        m_finger->setVisible(true);
-        break;
-    case Kind::Text:
-        setText(op.number);
-        break;
-    case Kind::TextAt:
-        m_text->setPosition(LayoutUtil::pointOfNode(m_panel, op.point.x, op.point.y.value));
-        break;
-    case Kind::Show:
-        doAction(resolve(op.point), op.withArrow);
-        break;
-    case Kind::Pulse:
-        doAction();
-        break;
-    case Kind::Trace:
-        trace(op);
-        break;
-    case Kind::RemoveFromPanel:
-        m_panel->removeChildByTag(op.number, true);
-        break;
-    case Kind::Dismiss:
-        dismiss();
-        break;
-    case Kind::GoTo:
-        m_step = op.number;
-        break;
+        case Kind::Hide:
+            visible(false);
+            break;
+        case Kind::HideArrow:
+            m_arrow->setVisible(false);
+            break;
+        case Kind::HidePanel:
+            m_panel->setVisible(false);
+            break;
+        case Kind::ShowFinger:
+            m_finger->setVisible(true);
+            break;
+        case Kind::ArrowTo:
+            m_arrow->stopAllActions();
+            m_arrowHome = resolve(op.point);
+            m_arrow->setPosition(m_arrowHome);
+            m_arrow->setRotation(op.angle);
+            break;
+        case Kind::FingerTo:
+            m_fingerHome = resolve(op.point);
+            m_finger->setPosition(m_fingerHome);
+            visible(true);
+            break;
+        case Kind::FingerBy:
+            m_finger->setVisible(false);
+            stopFinger();
+            m_fingerHome = m_fingerHome + Point(op.point.x, op.point.y.value);
+            m_finger->setPosition(m_fingerHome);
+            m_finger->setVisible(true);
+            break;
+        case Kind::Text:
+            setText(op.number);
+            break;
+        case Kind::TextAt:
+            m_text->setPosition(LayoutUtil::pointOfNode(m_panel, op.point.x, op.point.y.value));
+            break;
+        case Kind::Show:
+            doAction(resolve(op.point), op.withArrow);
+            break;
+        case Kind::Pulse:
+            doAction();
+            break;
+        case Kind::Trace:
+            trace(op);
+            break;
+        case Kind::RemoveFromPanel:
+            m_panel->removeChildByTag(op.number, true);
+            break;
+        case Kind::Dismiss:
+            dismiss();
+            break;
+        case Kind::GoTo:
+            m_step = op.number;
+            break;
     }
 }
 
@@ -273,8 +273,8 @@ void GuideLayer::visible(bool flag) {
 void GuideLayer::doAction() {
     if (m_finger->isVisible()) {
         stopFinger();
-        auto* squeeze = engine::Sequence::create(engine::ScaleTo::create(0.3f, 0.8f),
-                                                 engine::ScaleTo::create(0.3f, kFingerScale));
+        auto* squeeze =
+            engine::Sequence::create(engine::ScaleTo::create(0.3f, 0.8f), engine::ScaleTo::create(0.3f, kFingerScale));
         m_finger->runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::Repeat::create(squeeze, 3), engine::DelayTime::create(3))));
     }

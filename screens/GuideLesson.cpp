@@ -140,12 +140,14 @@ const std::vector<GuideStep> levelTwo = {
     {1, tap({text(2), showFinger(), trace({{0, -456, 1.2f}, {76, 0, 0.2f}}, panel(100, 200)), step(2)})},
     {2, pass(levelTwoFirstPath), {step(3)}},
     {3, pass(levelTwoFirstPath), {hide(), step(4)}},
-    {4, claim(),
+    {4,
+     claim(),
      {fingerTo(223, 749 - o), text(3), trace({{0, -152, 0.4f}, {76, 0, 0.2f}, {0, 304, 0.8f}}, panel(-80, -600)),
       step(5)}},
     {5, pass(levelTwoSecondPath), {step(6)}},
     {6, pass(levelTwoSecondPath), {hide(), step(7)}},
-    {7, claim(),
+    {7,
+     claim(),
      {fingerTo(375, 749 - o), text(4), trace({{228, 0, 0.6f}, {0, -152, 0.4f}, {-76, 0, 0.2f}}, panel(-40, 30)),
       step(8)}},
     {8, pass(levelTwoThirdPath), {step(9)}},
@@ -185,8 +187,8 @@ const std::vector<GuideStep> levelThree = {
 // Levels 4 and 5 share these steps and the level-4 texts.
 const std::vector<GuideRect> levelFourPath = {rect(52, 705 - o, 222, 74), rect(204, 705 - o, 74, 222)};
 const std::vector<GuideStep> levelFourAndFive = {
-    {1, tap({hidePanel(), removeFromPanel(kExampleTag), showFinger(), trace({{0, -152, 0.4f}, {-152, 0, 0.4f}}, panel()),
-             text(1), step(2)})},
+    {1, tap({hidePanel(), removeFromPanel(kExampleTag), showFinger(),
+             trace({{0, -152, 0.4f}, {-152, 0, 0.4f}}, panel()), text(1), step(2)})},
     {2, pass(levelFourPath), {step(3)}},
     {3, pass(levelFourPath), {hide(), text(2), show(panel(100, 0)), step(4)}},
     {4, tap({dismiss()})},
@@ -219,7 +221,8 @@ const std::vector<GuideStep> levelEight = {
 };
 
 const std::vector<GuideStep> levelFifteen = {
-    {1, pass({cell(432, 781 - o)}),
+    {1,
+     pass({cell(432, 781 - o)}),
      {fingerBy(-228, -228), hidePanel(), removeFromPanel(kExampleTag), removeFromPanel(kBadgeTag), textAt(0.5f, 0.2f),
       text(3), show(at(340, 260 - o)), step(2)}},
     {2, pass({cell(432, 781 - o), cell(204, 553 - o)}), {hide(), step(3)}},

@@ -38,7 +38,7 @@ struct GuideMove {
 
 struct GuideOp {
     enum class Kind {
-        Hide,             // visible(false): finger and panel
+        Hide,  // visible(false): finger and panel
         HideArrow,
         HidePanel,
         ShowFinger,       // the finger is made visible, nothing else
@@ -52,7 +52,7 @@ struct GuideOp {
         Trace,            // moves, then doAction(path, point)
         RemoveFromPanel,  // number: the tag
         Dismiss,
-        GoTo,             // number: the next step
+        GoTo,  // number: the next step
     };
     Kind kind;
     GuidePoint point{};

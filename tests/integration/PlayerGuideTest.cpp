@@ -29,10 +29,11 @@ TEST_P(PlayerGuide, FirstStepShowsPanelFingerAndArrow) {
     const std::string name = "level" + std::to_string(step.level);
     const fs::path shot = dir / (name + ".png"), log = dir / (name + ".log"), data = dir / (name + "-data");
     fs::remove_all(data);
-    const std::string command = "SDL_AUDIODRIVER=dummy TOVA_SERVER=http://127.0.0.1:9/tova/ TOVA_SCENE=level TOVA_LEVEL=" +
-                                std::to_string(step.level) + " '" + TOVA_PLAYER_PATH + "' --assets '" + TOVA_GAME_DIR +
-                                "' --data-dir '" + data.string() + "' --headless --seconds 1.5 --screenshot '" +
-                                shot.string() + "@1.2' >'" + log.string() + "' 2>&1";
+    const std::string command =
+        "SDL_AUDIODRIVER=dummy TOVA_SERVER=http://127.0.0.1:9/tova/ TOVA_SCENE=level TOVA_LEVEL=" +
+        std::to_string(step.level) + " '" + TOVA_PLAYER_PATH + "' --assets '" + TOVA_GAME_DIR + "' --data-dir '" +
+        data.string() + "' --headless --seconds 1.5 --screenshot '" + shot.string() + "@1.2' >'" + log.string() +
+        "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     std::ifstream in(shot, std::ios::binary);
@@ -68,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Lessons, PlayerGuide,
                                            FirstStep{3, 320, 256, true, false}, FirstStep{4, 320, 256, false, false},
                                            FirstStep{5, 320, 256, false, false}, FirstStep{6, 380, 256, false, false},
                                            FirstStep{7, 380, 256, false, false}, FirstStep{8, 380, 256, false, false},
-                                           FirstStep{15, 400, 136, true, false},
-                                           FirstStep{16, 320, 836, false, false}),
+                                           FirstStep{15, 400, 136, true, false}, FirstStep{16, 320, 836, false, false}),
                          [](const ::testing::TestParamInfo<FirstStep>& info) {
                              return "Level" + std::to_string(info.param.level);
                          });

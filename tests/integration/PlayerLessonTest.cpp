@@ -20,6 +20,13 @@ namespace {
 // (player-lesson-<level>/).
 class PlayerLesson : public ::testing::Test {
 protected:
+    static constexpr const char* kOverlay = "320 120";  // below the board: only the overlay is there
+    static std::string tap(double at, const std::string& where) {
+        return "at " + std::to_string(at) + " tap " + where + "\n";
+    }
+    static std::string drag(double at, const std::string& from, const std::string& to) {
+        return "at " + std::to_string(at) + " drag " + from + " " + to + " over 0.3\n";
+    }
     // A cell's centre on this screen, as "x y": column c, row r from the top.
     static std::string cell(int c, int r) { return std::to_string(89 + 76 * c) + " " + std::to_string(810 - 76 * r); }
 
@@ -80,21 +87,18 @@ protected:
 
 // Two taps on the overlay, then four moves of a tap on one cell and a tap on another.
 TEST_F(PlayerLesson, LevelOneIsPlayedByTaps) {
-    const std::string moves = "at 1.0 tap 320 120\nat 1.5 tap 320 120\n"
-                              "at 2.0 tap " + cell(0, 0) + "\nat 2.5 tap " + cell(5, 0) + "\n"
-                              "at 5.0 tap " + cell(0, 1) + "\nat 5.5 tap " + cell(1, 8) + "\n"
-                              "at 8.0 tap " + cell(0, 4) + "\nat 8.5 tap " + cell(6, 4) + "\n"
-                              "at 11.0 tap " + cell(6, 0) + "\nat 11.5 tap " + cell(5, 8) + "\n";
+    const std::string moves = tap(1.0, kOverlay) + tap(1.5, kOverlay) +  //
+                              tap(2.0, cell(0, 0)) + tap(2.5, cell(5, 0)) + tap(5.0, cell(0, 1)) +
+                              tap(5.5, cell(1, 8)) + tap(8.0, cell(0, 4)) + tap(8.5, cell(6, 4)) +
+                              tap(11.0, cell(6, 0)) + tap(11.5, cell(5, 8));
     play(1, moves, 11.5, text("lbl_guide_level1_step10"));
 }
 
 // A tap on the overlay, three drags along the traced paths, and a last tap that ends it.
 TEST_F(PlayerLesson, LevelTwoIsPlayedByDrags) {
-    const std::string moves = "at 1.0 tap 320 120\n"
-                              "at 1.5 drag " + cell(1, 0) + " " + cell(2, 6) + " over 0.3\n"
-                              "at 4.5 drag " + cell(2, 2) + " " + cell(3, 0) + " over 0.3\n"
-                              "at 7.5 drag " + cell(4, 2) + " " + cell(6, 4) + " over 0.3\n"
-                              "at 10.6 tap 320 120\n";
+    const std::string moves = tap(1.0, kOverlay) + drag(1.5, cell(1, 0), cell(2, 6)) +
+                              drag(4.5, cell(2, 2), cell(3, 0)) + drag(7.5, cell(4, 2), cell(6, 4)) +
+                              tap(10.6, kOverlay);
     play(2, moves, 10.6, text("lbl_guide_level2_step5"));
 }
 

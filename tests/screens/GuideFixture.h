@@ -20,8 +20,8 @@ protected:
         writePng(assets / "guide_finger.png", 60, 80, {255, 220, 190, 255});
         writePng(assets / "guide_arrow.png", 100, 50, {255, 120, 40, 255});
         writePng(assets / "badge_1.png", 80, 80, {240, 200, 40, 255});
-        for (const char* name : {"bingdu_1.png", "bingdu_2.png", "bingdu_3.png", "tiekuai_1.png", "tiekuai_2.png",
-                                 "jianyu.png"})
+        for (const char* name :
+             {"bingdu_1.png", "bingdu_2.png", "bingdu_3.png", "tiekuai_1.png", "tiekuai_2.png", "jianyu.png"})
             writePng(assets / name, 60, 60, {90, 160, 90, 255});
         std::filesystem::copy_file(std::filesystem::path(TOVA_GAME_DIR) / "prompt_zhs.xml", assets / "prompt_zhs.xml");
         ResourceMgr::init();

@@ -46,7 +46,7 @@ TEST_F(GuideTest, OnlyTheTutorialLevelsGetAnOverlay) {
 // step that lets nothing through waits for next() (the board's animation ending). Every step is visited once, the
 // finger points into the cells it lets through, and the panel never shows without a text or an example.
 TEST_F(GuideTest, EveryLessonWalksToItsDismissal) {
-    const std::map<int, int> stepsOf = {{1, 13}, {2, 10}, {3, 26}, {4, 4}, {5, 4},
+    const std::map<int, int> stepsOf = {{1, 13}, {2, 10}, {3, 26}, {4, 4},   {5, 4},
                                         {6, 7},  {7, 5},  {8, 5},  {15, 16}, {16, 4}};
     for (const auto& [level, steps] : stepsOf) {
         BoardStandIn* board = BoardStandIn::create();
@@ -142,8 +142,8 @@ TEST_F(GuideTest, TouchesReachTheBoardOnlyInsideTheShownCells) {
         Point at;
         bool reachesBoard;
     } cases[] = {
-        {{89, 810}, true}, {{52, 773}, true}, {{126, 847}, true}, {{51, 810}, false}, {{89, 848}, false},
-        {{165, 810}, false}, {{89, 857 + 37}, false},  // where the cell is on a tall screen
+        {{89, 810}, true},  {{52, 773}, true},   {{126, 847}, true},      {{51, 810}, false},
+        {{89, 848}, false}, {{165, 810}, false}, {{89, 857 + 37}, false},  // where the cell is on a tall screen
     };
     for (const Case& c : cases) {
         const int before = board->began;
@@ -265,10 +265,14 @@ TEST_F(GuideTest, ATraceWalksThePathThriceThenPauses) {
         int frame;
         Point at;
     } marks[] = {
-        {36, home + Point(0, -228)},  {72, home + Point(0, -456)}, {78, home + Point(38, -456)},  // first time
-        {90, home + Point(0, -38)},   {120, home + Point(0, -228)},                              // second
-        {204, home + Point(0, -228)},                                                            // third
-        {270, home},                  {330, home},                                               // the pause
+        {36, home + Point(0, -228)},
+        {72, home + Point(0, -456)},
+        {78, home + Point(38, -456)},  // first time
+        {90, home + Point(0, -38)},
+        {120, home + Point(0, -228)},  // second
+        {204, home + Point(0, -228)},  // third
+        {270, home},
+        {330, home},  // the pause
         {378, home + Point(0, -228)},
     };
     int now = 0;
