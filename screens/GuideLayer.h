@@ -61,9 +61,6 @@ public:
     engine::Sprite* getArrow() const { return m_arrow; }
     // The board rectangles of the current step, on this screen; empty when it lets nothing through.
     std::vector<engine::Rect> passRects() const;
-    // o: board positions are this much lower on a screen that is not 1136 high; o2 likewise for the arrow.
-    float boardOffset() const { return m_o; }
-    float arrowOffset() const { return m_o2; }
 
 private:
     bool setUp(int level, const GuideLesson& lesson);
@@ -89,6 +86,7 @@ private:
     int m_level = 0;
     int m_step = 1;
     bool m_done = false;  // dismissed: no more touches or steps
+    // Board positions are m_o lower on a screen that is not 1136 high, the arrow m_o2.
     float m_o = 0, m_o2 = 0;
     engine::Sprite* m_panel = nullptr;
     engine::Label* m_text = nullptr;
