@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -30,21 +31,35 @@ protected:
     // A cell's centre on this screen, as "x y": column c, row r from the top.
     static std::string cell(int c, int r) { return std::to_string(89 + 76 * c) + " " + std::to_string(810 - 76 * r); }
 
-    // Plays the lesson; the dumps are taken at lastMove - 0.2 and lastMove + 0.3 seconds.
-    void play(int level, const std::string& moves, double lastMove, const std::string& lastText) {
-        const fs::path dir = fs::current_path() / ("player-lesson-" + std::to_string(level));
+    // Runs the player on the sample game with the input and the environment given, in dir (made afresh); false
+    // when it did not exit with 0 or a script error was logged.
+    static ::testing::AssertionResult run(const fs::path& dir, const std::string& environment, const std::string& input,
+                                          double seconds) {
         fs::remove_all(dir);
         fs::create_directories(dir);
-        const fs::path before = dir / "before.json", after = dir / "after.json", log = dir / "player.log";
-        std::ofstream(dir / "input.txt") << moves << "at " << lastMove - 0.2 << " dump " << before.string() << "\n"
-                                         << "at " << lastMove + 0.3 << " dump " << after.string() << "\n"
-                                         << "at " << lastMove + 0.4 << " quit\n";
-        const std::string command =
-            "SDL_AUDIODRIVER=dummy TOVA_SERVER=http://127.0.0.1:9/tova/ TOVA_SCENE=level TOVA_LEVEL=" +
-            std::to_string(level) + " '" + TOVA_PLAYER_PATH + "' --assets '" + TOVA_GAME_DIR + "' --data-dir '" +
-            (dir / "data").string() + "' --headless --seconds " + std::to_string(lastMove + 2) + " --input '" +
-            (dir / "input.txt").string() + "' >'" + log.string() + "' 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::ofstream(dir / "input.txt") << input;
+        const fs::path log = dir / "player.log";
+        const std::string command = "SDL_AUDIODRIVER=dummy TOVA_SERVER=http://127.0.0.1:9/tova/ " + environment + " '" +
+                                    TOVA_PLAYER_PATH + "' --assets '" + TOVA_GAME_DIR + "' --data-dir '" +
+                                    (dir / "data").string() + "' --headless --seconds " + std::to_string(seconds) +
+                                    " --input '" + (dir / "input.txt").string() + "' >'" + log.string() + "' 2>&1";
+        const bool ran = std::system(command.c_str()) == 0;
+        fs::remove_all(dir / "data");
+        const std::string output = read(log);
+        if (!ran || output.find("LUA ERROR") != std::string::npos)
+            return ::testing::AssertionFailure() << command << "\n" << output;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Plays the lesson; the dumps are taken at lastMove - 0.2 and lastMove + 0.3 seconds.
+    static void play(int level, const std::string& moves, double lastMove, const std::string& lastText) {
+        const fs::path dir = fs::current_path() / ("player-lesson-" + std::to_string(level));
+        const fs::path before = dir / "before.json", after = dir / "after.json";
+        std::ostringstream input;
+        input << moves << "at " << lastMove - 0.2 << " dump " << before.string() << "\n"
+              << "at " << lastMove + 0.3 << " dump " << after.string() << "\n"
+              << "at " << lastMove + 0.4 << " quit\n";
+        ASSERT_TRUE(run(dir, "TOVA_SCENE=level TOVA_LEVEL=" + std::to_string(level), input.str(), lastMove + 2));
 
         const Json::Value beforeLast = readJson(before);
         const Json::Value* guide = find(beforeLast["scene"], isGuide);
@@ -52,9 +67,6 @@ protected:
         EXPECT_TRUE(find(*guide, [&](const Json::Value& n) { return n["class"] == "Label" && n["text"] == lastText; }))
             << "the lesson reached its last text";
         EXPECT_FALSE(find(readJson(after)["scene"], isGuide)) << "the last move ended the lesson";
-        const std::string output = read(log);
-        EXPECT_EQ(output.find("LUA ERROR"), std::string::npos) << output;
-        fs::remove_all(dir / "data");
     }
 
     static bool isGuide(const Json::Value& node) { return node["class"] == "GuideLayer"; }
@@ -100,6 +112,20 @@ TEST_F(PlayerLesson, LevelTwoIsPlayedByDrags) {
                               drag(4.5, cell(2, 2), cell(3, 0)) + drag(7.5, cell(4, 2), cell(6, 4)) +
                               tap(10.6, kOverlay);
     play(2, moves, 10.6, text("lbl_guide_level2_step5"));
+}
+
+// The title's levels button opens the picker, whose buttons open the levels with their lessons.
+TEST_F(PlayerLesson, TheTitleLeadsToALesson) {
+    const fs::path dir = fs::current_path() / "player-lesson-title";
+    const std::string input =
+        tap(1.2, "90 810") + tap(1.6, "320 740") + "at 2.4 dump " + (dir / "level.json").string() + "\nat 2.5 quit\n";
+    ASSERT_TRUE(run(dir, "", input, 3));
+    const Json::Value level = readJson(dir / "level.json");
+    const Json::Value* guide = find(level["scene"], isGuide);
+    ASSERT_TRUE(guide) << "level 2 opened with its lesson";
+    EXPECT_TRUE(find(*guide, [](const Json::Value& n) {
+        return n["class"] == "Label" && n["text"] == text("lbl_guide_level2_step1");
+    }));
 }
 
 }  // namespace
