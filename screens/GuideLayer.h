@@ -4,6 +4,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "screens/GuideLesson.h"
 
 namespace engine {
 class FiniteTimeAction;
@@ -11,11 +12,6 @@ class Label;
 class Sprite;
 class Touch;
 }  // namespace engine
-struct GuideLesson;
-struct GuideOp;
-struct GuidePoint;
-struct GuideRect;
-struct GuideStep;
 
 constexpr int kGuideZOrder = 998;
 constexpr int kGuideTouchPriority = -128;
@@ -25,8 +21,8 @@ constexpr int kGuideTouchPriority = -128;
 // current step shows; taps on it and the script's next() walk the level's lesson (GuideLesson) step by step.
 class GuideLayer : public engine::Layer {
 public:
-    static constexpr int kExampleTag = 100;  // also level 15's second text
-    static constexpr int kBadgeTag = 101;
+    static constexpr int kExampleTag = kGuideExampleTag;  // also level 15's second text
+    static constexpr int kBadgeTag = kGuideBadgeTag;
 
     // Null, with nothing added, for a level without a lesson (or a null parent).
     static GuideLayer* create(int level, engine::Node* parent);

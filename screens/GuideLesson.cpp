@@ -112,8 +112,6 @@ GuideTouches pass(std::vector<GuideRect> rects) {
     return {GuideTouches::Kind::Pass, std::move(rects), {}};
 }
 
-constexpr int kExampleTag = 100, kBadgeTag = 101;
-
 // Each table reads as: step, touches (and what a tap does), what next() does.
 
 const std::vector<GuideStep> levelOne = {
@@ -187,7 +185,7 @@ const std::vector<GuideStep> levelThree = {
 // Levels 4 and 5 share these steps and the level-4 texts.
 const std::vector<GuideRect> levelFourPath = {rect(52, 705 - o, 222, 74), rect(204, 705 - o, 74, 222)};
 const std::vector<GuideStep> levelFourAndFive = {
-    {1, tap({hidePanel(), removeFromPanel(kExampleTag), showFinger(),
+    {1, tap({hidePanel(), removeFromPanel(kGuideExampleTag), showFinger(),
              trace({{0, -152, 0.4f}, {-152, 0, 0.4f}}, panel()), text(1), step(2)})},
     {2, pass(levelFourPath), {step(3)}},
     {3, pass(levelFourPath), {hide(), text(2), show(panel(100, 0)), step(4)}},
@@ -205,7 +203,7 @@ const std::vector<GuideStep> levelSix = {
 };
 
 const std::vector<GuideStep> levelSeven = {
-    {1, tap({hidePanel(), removeFromPanel(kExampleTag), text(1), showFinger(), show(panel()), step(2)})},
+    {1, tap({hidePanel(), removeFromPanel(kGuideExampleTag), text(1), showFinger(), show(panel()), step(2)})},
     {2, pass({cell(204, 857 - o)}), {fingerBy(0, -76), text(2), show(panel()), step(3)}},
     {3, pass({cell(204, 781 - o), cell(204, 857 - o)}), {hide(), step(4)}},
     {4, claim(), {text(3), show(at(320, 468 - o)), step(5)}},
@@ -213,7 +211,7 @@ const std::vector<GuideStep> levelSeven = {
 };
 
 const std::vector<GuideStep> levelEight = {
-    {1, tap({hidePanel(), removeFromPanel(kExampleTag), text(1), showFinger(), show(panel()), step(2)})},
+    {1, tap({hidePanel(), removeFromPanel(kGuideExampleTag), text(1), showFinger(), show(panel()), step(2)})},
     {2, pass({cell(128, 857 - o)}), {fingerBy(0, -152), text(2), show(panel()), step(3)}},
     {3, pass({cell(128, 857 - o), cell(128, 705 - o)}), {hide(), step(4)}},
     {4, claim(), {text(3), show(at(320, 468 - o)), step(5)}},
@@ -223,8 +221,8 @@ const std::vector<GuideStep> levelEight = {
 const std::vector<GuideStep> levelFifteen = {
     {1,
      pass({cell(432, 781 - o)}),
-     {fingerBy(-228, -228), hidePanel(), removeFromPanel(kExampleTag), removeFromPanel(kBadgeTag), textAt(0.5f, 0.2f),
-      text(3), show(at(340, 260 - o)), step(2)}},
+     {fingerBy(-228, -228), hidePanel(), removeFromPanel(kGuideExampleTag), removeFromPanel(kGuideBadgeTag),
+      textAt(0.5f, 0.2f), text(3), show(at(340, 260 - o)), step(2)}},
     {2, pass({cell(432, 781 - o), cell(204, 553 - o)}), {hide(), step(3)}},
     {3, claim(), {fingerTo(71, 521 - o), text(4), show(panel(-30, 500)), step(4)}},
     {4, pass({cell(52, 477 - o)}), {fingerBy(152, 0), pulse(), step(5)}},

@@ -7,6 +7,10 @@
 // each operation runs. Coordinates are raw design units of a 1136-high screen; a y can be marked to be lowered
 // by the board offset or by the arrow offset of a shorter screen.
 
+// Tags of the panel's children that a lesson removes: the example (and level 15's second text), the badge.
+constexpr int kGuideExampleTag = 100;
+constexpr int kGuideBadgeTag = 101;
+
 // What a lesson's y is lowered by on a screen that is not 1136 high.
 enum class GuideShift { None, Board, Arrow };
 
