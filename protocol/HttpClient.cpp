@@ -1,28 +1,22 @@
 #include "protocol/HttpClient.h"
 
-#include <json/reader.h>
-
 #include <memory>
 
 #include "engine/base/Log.h"
 #include "engine/io/HttpService.h"
 #include "host/platform/GlobalConfig.h"
 #include "protocol/ResponseFactory.h"
+#include "util/JsonReader.h"
 #include "util/TypeUtil.h"
 
 namespace {
 constexpr int kConnectTimeoutSeconds = 15;
 constexpr char kTag[] = "POST test2";
 
-// A body that is not JSON reads as null.
+// A body that is not JSON reads as null; it is read as strictly as DeSerialize reads a message.
 Json::Value parseBody(const std::string& body) {
-    thread_local std::unique_ptr<Json::CharReader> reader = [] {
-        Json::CharReaderBuilder builder;
-        builder["collectComments"] = false;
-        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
-    }();
     Json::Value root;
-    if (!reader->parse(body.data(), body.data() + body.size(), &root, nullptr)) return Json::Value();
+    parseJson(body, &root);
     return root;
 }
 }  // namespace
