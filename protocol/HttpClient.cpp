@@ -79,17 +79,21 @@ void HttpClient::onHttpRequestCompleted(engine::HttpService*, engine::HttpRespon
         return;
     }
 
-    Json::Value root = parseBody(response->getResponseData());
-    const std::string key = m_name + "Response";
+    ResponseObject made = readAnswer(m_name, response->getResponseData());
+    deliver(made.object);
+}
+
+ResponseObject HttpClient::readAnswer(const std::string& name, const std::string& body) {
+    Json::Value root = parseBody(body);
+    const std::string key = name + "Response";
     const Json::Value* member = root.isObject() ? root.find(key.data(), key.data() + key.size()) : nullptr;
     ResponseObject made = ResponseFactory::create(TypeUtil::getType(key));
     if (!made) {
-        engine::log("HttpClient %s: no response class is known for %s", m_name.c_str(), key.c_str());
-        deliver(nullptr);
-        return;
+        engine::log("HttpClient %s: no response class is known for %s", name.c_str(), key.c_str());
+        return made;
     }
     made.mapping->DoDeSerialize(member ? *member : Json::Value());
-    deliver(made.object);
+    return made;
 }
 
 void HttpClient::deliver(engine::Object* response) {
