@@ -6,6 +6,8 @@ local size = director:getWinSize()
 local centerX = size.width / 2
 
 local Gallery = require("Gallery")
+local Badges = require("Badges")
+local Shop = require("Shop")
 
 local titleScene
 
@@ -45,6 +47,7 @@ local function boardScene()
         if event == "backClicked" then director:replaceScene(titleScene()) end
     end)
     layer:setKeypadEnabled(true)
+    Badges.openCurtain(scene)
     return scene
 end
 
@@ -98,6 +101,12 @@ titleScene = function()
     galleryLabel:setPosition(Point(size.width - 90, size.height - 95))
     layer:addChild(galleryLabel, 4)
 
+    -- The medal in the other corner opens the badge panel.
+    Badges.addButton(layer, Point(90, size.height - 50))
+    Shop.titleButton(layer, Point(size.width - 90, size.height - 150), function()
+        director:replaceScene(Shop.scene(function() director:replaceScene(titleScene()) end))
+    end)
+
     -- The title, and a line under the button (Chinese text falls back to the CJK font).
     local title = Label:create("tova", "DejaVu Sans", 96)
     title:setColor(Color3B(255, 244, 250))
@@ -112,13 +121,16 @@ titleScene = function()
     return scene
 end
 
--- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page (to look at it without a tap, as in headless
--- runs).
+-- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page, TOVA_SCENE=shop in the shop (to look at them
+-- without a tap, as in headless runs).
 local start = os.getenv("TOVA_SCENE")
 local first = titleScene()
 if start == "gallery" or start == "widgets" or start == "dialogs" then
     first = Gallery.scene(function() director:replaceScene(titleScene()) end, start)
+elseif start == "shop" then
+    first = Shop.scene(function() director:replaceScene(titleScene()) end)
 end
+if start == "badges" then BadgeLayer:create(first) end
 if director:getRunningScene() then
     director:replaceScene(first)
 else
