@@ -15,9 +15,11 @@
 #include "player/PlayerPreferences.h"
 #include "player/SceneDump.h"
 #include "player/SyntheticInput.h"
+#include "player/WindowZoom.h"
 
 namespace {
-constexpr float kZoomSteps[] = {0.25f, 0.33f, 0.5f, 0.67f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 3.0f, 4.0f};
+// The usable area of a screen still has the window's title bar to hold.
+constexpr int kTitleBarAllowance = 40;
 
 std::string preferencesPath() {
     return PlayerPreferences::defaultPath([](const char* name) { return std::getenv(name); });
@@ -40,6 +42,18 @@ bool DeveloperTools::prepare(PlayerSettings& settings, std::string* error) {
                 settings.height = window->height;
             }
             if (!settings.scaleGiven) settings.scale = window->scale;
+        }
+    }
+    // A window larger than its screen would open partly off it (and be remembered so): it opens zoomed to fit.
+    if (!settings.headless) {
+        if (auto screen = engine::DesktopGLView::usableScreenSize()) {
+            const int roomHeight = screen->second - kTitleBarAllowance;
+            const float fitted = zoomToFit(settings.width, settings.height, settings.scale, screen->first, roomHeight);
+            if (fitted != settings.scale) {
+                engine::log("tova-player: zoom %.2f so that the %dx%d window fits the %dx%d screen", fitted,
+                            settings.width, settings.height, screen->first, screen->second);
+                settings.scale = fitted;
+            }
         }
     }
     m_settings = settings;
@@ -131,13 +145,14 @@ void DeveloperTools::reload(const std::string& why) {
 void DeveloperTools::zoom(int direction) {
     if (!m_view) return;
     const float current = m_settings.scale;
+    const std::span<const float> steps = windowZoomSteps();
     float next = 1;
     if (direction > 0) {
-        auto it = std::upper_bound(std::begin(kZoomSteps), std::end(kZoomSteps), current + 0.001f);
-        next = it == std::end(kZoomSteps) ? kZoomSteps[std::size(kZoomSteps) - 1] : *it;
+        auto it = std::upper_bound(steps.begin(), steps.end(), current + 0.001f);
+        next = it == steps.end() ? steps.back() : *it;
     } else if (direction < 0) {
-        auto it = std::lower_bound(std::begin(kZoomSteps), std::end(kZoomSteps), current - 0.001f);
-        next = it == std::begin(kZoomSteps) ? kZoomSteps[0] : *(it - 1);
+        auto it = std::lower_bound(steps.begin(), steps.end(), current - 0.001f);
+        next = it == steps.begin() ? steps.front() : *(it - 1);
     }
     const int width = static_cast<int>(m_settings.width * next), height = static_cast<int>(m_settings.height * next);
     if (!m_view->setWindowSize(width, height)) return;

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GLView.h"
@@ -25,6 +27,8 @@ public:
 
     // Null and the reason when SDL, the window or the context cannot be made.
     static std::unique_ptr<DesktopGLView> create(const Options& options, std::string* error);
+    // The usable width and height (panels left out) of the screen a window opens on; none without a display.
+    static std::optional<std::pair<int, int>> usableScreenSize();
     ~DesktopGLView() override;
 
     // Keeps the next frame: it is read back just before it is swapped out (the back buffer is undefined after a
