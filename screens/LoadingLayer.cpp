@@ -168,7 +168,6 @@ void LoadingLayer::buildFooter() {
         m_progress->initValue(0, 100);
         m_progress->updateLabel();
         m_progress->setVisible(false);
-        m_progress->setOnStopListener(this, callfunc_selector(LoadingLayer::stopListener));
         m_footer->addChild(m_progress, kFooterZOrder);
     }
 }
@@ -179,6 +178,18 @@ void LoadingLayer::runOpeningAnimation() {
     for (int i = 0; i < 5; ++i) together.push_back(flyIn(m_flyIn[i], m_flyInFinal[i], delays[i]));
     runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), engine::Spawn::createWithVector(together),
                                        engine::CallFunc::create(this, callfunc_selector(LoadingLayer::doReq))));
+}
+
+// The bar retains its listener and the screen holds the bar: the screen listens only while it is on the stage, so
+// the two never keep each other alive.
+void LoadingLayer::onEnter() {
+    engine::Layer::onEnter();
+    if (m_progress) m_progress->setOnStopListener(this, callfunc_selector(LoadingLayer::stopListener));
+}
+
+void LoadingLayer::onExit() {
+    if (m_progress) m_progress->setOnStopListener(nullptr, nullptr);
+    engine::Layer::onExit();
 }
 
 void LoadingLayer::checkDismiss(float) {

@@ -30,6 +30,8 @@ public:
     using engine::Layer::init;
     bool init(engine::Node* parent, int handler1, int handler2);
     ~LoadingLayer() override;
+    void onEnter() override;
+    void onExit() override;
 
     // The done state: the start buttons in place of the indicator, the bar and the status text. Idempotent.
     void dismiss();

@@ -36,6 +36,7 @@ public:
             res.status = answer.status;
             res.set_content(answer.body, "application/octet-stream");
         };
+        m_server.set_keep_alive_max_count(1);  // a stop does not wait for idle client connections
         m_server.Get(".*", handle);
         m_server.Post(".*", handle);
         m_port = m_server.bind_to_any_port("127.0.0.1");
