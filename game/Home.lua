@@ -6,6 +6,7 @@ local size = director:getWinSize()
 local centerX = size.width / 2
 
 local Gallery = require("Gallery")
+local Loading = require("Loading")
 
 local titleScene
 
@@ -112,12 +113,16 @@ titleScene = function()
     return scene
 end
 
--- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page (to look at it without a tap, as in headless
--- runs).
+-- The game starts on the loading screen. TOVA_SCENE=title starts on the title scene, and gallery, widgets or
+-- dialogs on that gallery page (to look at them without a tap, as in headless runs).
 local start = os.getenv("TOVA_SCENE")
-local first = titleScene()
-if start == "gallery" or start == "widgets" or start == "dialogs" then
+local first
+if start == "title" then
+    first = titleScene()
+elseif start == "gallery" or start == "widgets" or start == "dialogs" then
     first = Gallery.scene(function() director:replaceScene(titleScene()) end, start)
+else
+    first = Loading.scene(function() director:replaceScene(titleScene()) end, openGallery)
 end
 if director:getRunningScene() then
     director:replaceScene(first)

@@ -429,7 +429,7 @@ TEST_F(DevServerTest, RankListsPlayerAndFriendsBestFirst) {
 TEST_F(DevServerTest, ResourceServerServesOnlyItsOwnFiles) {
     auto list = client().Get("/res6.list.Official_and");
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->body, "server_banner.png,server_notice.txt");
+    EXPECT_EQ(list->body, "home_bg.png,news.txt,server_banner.png,server_notice.txt");
     EXPECT_EQ(client().Get("/res6.list")->body, list->body);
 
     std::ifstream file(std::filesystem::path(TOVA_SOURCE_DIR) / "game/server/res6/server_notice.txt");
