@@ -714,11 +714,11 @@ TEST_F(DevServerTest, NamesTheListsCannotHoldAreLeftOut) {
     ASSERT_TRUE(parser.init("UTF-8"));
     parser.setDelegator(&names);
     ASSERT_TRUE(parser.parse(md5.data(), md5.size())) << parser.errorText() << "\n" << md5;
-    std::vector<std::string> expected = {"caf\xc3\xa9 & <b>.txt", "quote\"s.txt", "server_banner.png",
-                                         "server_notice.txt"};
+    std::vector<std::string> expected = {"caf\xc3\xa9 & <b>.txt", "home_bg.png", "news.txt", "quote\"s.txt",
+                                         "server_banner.png", "server_notice.txt"};
     EXPECT_EQ(names.names, expected);
     EXPECT_EQ(client().Get("/res6.list")->body,
-              "caf\xc3\xa9 & <b>.txt,quote\"s.txt,server_banner.png,server_notice.txt");
+              "caf\xc3\xa9 & <b>.txt,home_bg.png,news.txt,quote\"s.txt,server_banner.png,server_notice.txt");
 }
 
 }  // namespace
