@@ -8,10 +8,9 @@ using engine::Point;
 
 namespace {
 
-const std::string kAccepted =
-    R"({"success":true,"role":{"id":7,"nickname":"Ana","life":9,"coin":-3,"targetTime":555},)"
-    R"("levels":[{"lid":1,"fullScore":900}],)"
-    R"("friendsList":[{"uid":21,"figureUrl":"null","level":4,"nickname":"Bo"}]})";
+const std::string kAccepted = R"({"success":true,"role":{"id":7,"nickname":"Ana","life":9,"coin":-3,"targetTime":555},)"
+                              R"("levels":[{"lid":1,"fullScore":900}],)"
+                              R"("friendsList":[{"uid":21,"figureUrl":"null","level":4,"nickname":"Bo"}]})";
 
 // The opening: after half a second the five pictures fly in from their offsets, bk_home_10 first, and land on their
 // spots; then the work starts.
