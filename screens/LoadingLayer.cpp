@@ -209,7 +209,10 @@ void LoadingLayer::dismiss() {
     m_startMenu->setVisible(true);
 }
 
+// A screen the scripts have taken off the stage may still hear the login answer (the request keeps it alive); its
+// parent may be gone by then, so it shows nothing.
 MessageDlg* LoadingLayer::openDialog() {
+    if (!isRunning()) return nullptr;
     MessageDlg* dialog = MessageDlg::create("tv_min_bg.png", "", m_parent, true);
     if (dialog) dialog->clearAllOffset();
     return dialog;

@@ -239,3 +239,28 @@ TEST_F(LoadingTest, AScreenRemovedMidDownloadLeavesItsWorkerSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scripts take the screen and its parent off the stage while the login is out; the answer asks for a new
+// version, and the screen, kept alive by its request, shows nothing into the parent that is gone.
+TEST_F(LoadingTest, AnAnswerAfterTheScreenHasGoneShowsNoDialog) {
+    serveFiles({});
+    serveLogin(R"({"code":102,"downloadUrl":""})");
+    server.hold("/tova/login.action");
+    engine::Node* parent = engine::Node::create();
+    scene->addChild(parent);
+    LoadingLayer* layer = LoadingLayer::create(parent, 0, 0);
+    parent->addChild(layer);
+    started(layer);
+    ASSERT_TRUE(runUntil([&] { return server.hitCount("/tova/login.action") == 1; }));
+    parent->removeFromParentAndCleanup(true);
+    frames(2);  // the parent is freed
+    server.release("/tova/login.action");
+    director()->advance(1);
+    ASSERT_TRUE(runUntil([] { return engine::HttpService::shared().pendingCount() == 0; }));
+    frames(2);
+    EXPECT_TRUE(dialogs().empty());
+}
+
+}  // namespace
