@@ -112,8 +112,9 @@ class GeneratorTest(unittest.TestCase):
     def test_an_extension_replaces_the_declared_function_of_its_name(self):
         text = self.generated()
         menu = text.split("### Menu\n")[1].split("###")[0]
-        self.assertIn("- `Menu:create(item: MenuItem, ...)` → `Menu` (set by the engine in Lua) — a menu of the given "
-                      "items.\n", menu)
+        # in the place of the declaration it replaces
+        self.assertEqual(menu.split("\n- ")[1], "`Menu:create(item: MenuItem, ...)` → `Menu` (set by the engine in Lua) "
+                                                "— a menu of the given items.")
         self.assertNotIn("- `Menu:create()`", menu)
 
     def test_check_tells_how_to_regenerate_a_stale_page(self):

@@ -475,8 +475,14 @@ def generate(root):
                 scope = by_name.get(cls)
                 if scope is None:
                     raise ParseError(f"{function.origin}: the class '{cls}' is not in {pkg}")
-                # set over the generated entry: the extension is the function scripts get
-                scope.functions = [f for f in scope.functions if f.lname != function.lname] + [function]
+                # set over the generated entry: the extension is the function scripts get, listed in its place
+                names = [f.lname for f in scope.functions]
+                if function.lname in names:
+                    first = names.index(function.lname)
+                    rest = [f for f in scope.functions[first:] if f.lname != function.lname]
+                    scope.functions = scope.functions[:first] + [function] + rest
+                else:
+                    scope.functions.append(function)
         # a module sharing a class's Lua name fills the same table: its functions are listed with the class
         classes = {}
         for scope in list(scopes):
