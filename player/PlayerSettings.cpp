@@ -57,9 +57,9 @@ bool parseTimedFile(const std::string& value, PlayerSettings::TimedFile& file) {
 
 PlayerSettings s_settings;
 
-const std::vector<std::string> kFlags = {"--headless", "--uncapped", "--stats",    "--jit",
-                                         "--help",     "--list-sizes", "--watch", "--no-watch",
-                                         "--no-error-screen"};
+// Every option by kind, for telling a slip from an option (the usage line lists them all; a test holds them equal).
+const std::vector<std::string> kFlags = {"--headless", "--paced",   "--uncapped", "--stats",        "--jit",
+                                         "--help",     "--list-sizes", "--watch", "--no-watch", "--no-error-screen"};
 const std::vector<std::string> kValueOptions = {"--assets",     "--data-dir",   "--server", "--resources",
                                                 "--size",       "--scale",      "--seconds", "--lose-context-at",
                                                 "--frames",     "--screenshot", "--dump-scene", "--input"};

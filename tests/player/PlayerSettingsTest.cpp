@@ -141,6 +141,21 @@ TEST(PlayerSettingsTest, RefusesBadArguments) {
     }
 }
 
+// Each option of the usage text is one the parser knows, so none is taken for a slip.
+TEST(PlayerSettingsTest, EveryOptionOfTheUsageIsKnown) {
+    const std::string usage = kPlayerUsage;
+    int seen = 0;
+    for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        size_t end = usage.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+        const std::string option = usage.substr(at, end - at);
+        std::string error;
+        parse({option + "=1"}, Env{}, &error);  // a flag says it takes no value, an option reads it
+        EXPECT_EQ(error.find("unknown option"), std::string::npos) << option << ": " << error;
+        ++seen;
+    }
+    EXPECT_GT(seen, 10);
+}
+
 // A slip in an option's name is told as such, with the options it may have meant, wherever it stands (last, or
 // before an option whose value it must not take).
 TEST(PlayerSettingsTest, UnknownOptionsNameTheCloseOnes) {
