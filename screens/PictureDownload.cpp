@@ -2,8 +2,6 @@
 
 #include <thread>
 
-#include "engine/action/Action.h"
-#include "engine/action/IntervalActions.h"
 #include "engine/scene/Sprite.h"
 #include "host/platform/GamePlatform.h"
 #include "resources/FileUtil.h"
@@ -55,10 +53,9 @@ bool PictureDownload::showOrWait(engine::Node* node, const std::string& address,
 }
 
 void PictureDownload::wait(const std::string& address, engine::Node* node, const engine::Point& at) {
-    engine::Sprite* indicator = pictureOrBlank("anim_loading.png");
+    engine::Sprite* indicator = waitingIndicator();
     if (!indicator) return;
     indicator->setPosition(LayoutUtil::pointOfNode(node, at.x, at.y));
-    indicator->runAction(engine::RepeatForever::create(engine::RotateBy::create(2, 360)));
     node->addChild(indicator, 0, kWaitingTag);
     m_pending[address] = node;
 }
