@@ -7,6 +7,8 @@ local centerX = size.width / 2
 
 local Gallery = require("Gallery")
 local Badges = require("Badges")
+local Loading = require("Loading")
+local Shop = require("Shop")
 
 local titleScene
 
@@ -102,6 +104,9 @@ titleScene = function()
 
     -- The medal in the other corner opens the badge panel.
     Badges.addButton(layer, Point(90, size.height - 50))
+    Shop.titleButton(layer, Point(size.width - 90, size.height - 150), function()
+        director:replaceScene(Shop.scene(function() director:replaceScene(titleScene()) end))
+    end)
 
     -- The title, and a line under the button (Chinese text falls back to the CJK font).
     local title = Label:create("tova", "DejaVu Sans", 96)
@@ -117,12 +122,19 @@ titleScene = function()
     return scene
 end
 
--- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page (to look at it without a tap, as in headless
--- runs).
+-- The game starts on the loading screen. TOVA_SCENE=title starts on the title scene (badges: with the badge panel
+-- over it), gallery, widgets or dialogs on that gallery page, shop in the shop (to look at them without a tap, as in
+-- headless runs).
 local start = os.getenv("TOVA_SCENE")
-local first = titleScene()
-if start == "gallery" or start == "widgets" or start == "dialogs" then
+local first
+if start == "title" or start == "badges" then
+    first = titleScene()
+elseif start == "gallery" or start == "widgets" or start == "dialogs" then
     first = Gallery.scene(function() director:replaceScene(titleScene()) end, start)
+elseif start == "shop" then
+    first = Shop.scene(function() director:replaceScene(titleScene()) end)
+else
+    first = Loading.scene(function() director:replaceScene(titleScene()) end, openGallery)
 end
 if start == "badges" then BadgeLayer:create(first) end
 if director:getRunningScene() then

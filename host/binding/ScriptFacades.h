@@ -18,6 +18,8 @@
 #include "screens/LoadingLayer.h"
 #include "screens/MessageDlg.h"
 #include "screens/MessageLayer.h"
+#include "screens/PayLayer.h"
+#include "screens/Payer.h"
 #include "screens/RankNode.h"
 #include "screens/SocialLayer.h"
 #include "store/DatabaseDao.h"
@@ -117,4 +119,9 @@ inline MessageDlg* MessageDlg_create04(const std::string& bg, const std::string&
 inline MessageDlg* MessageDlg_create05(const std::string& bg, const std::string& title, int priority, bool show,
                                        bool animate) {
     return MessageDlg::create(bg, title, priority, show, animate);
+}
+
+// A product purchase whose end calls no script.
+inline Payer* Payer_create01() {
+    return Payer::create(0);
 }

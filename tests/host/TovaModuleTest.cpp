@@ -15,6 +15,12 @@
 #include "engine/core/GLView.h"
 #include "engine/script/LuaEngine.h"
 #include "tests/scene/TestImages.h"
+#include "tests/support/RefusingPort.h"
+#include "engine/io/HttpService.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 struct Call {
@@ -257,6 +263,33 @@ TEST_F(TovaModule, ToolkitFunctionsConvertTheirArgumentsAndReportUnderTheHostNam
         std::string result = call(c.chunk);
         EXPECT_EQ(result.substr(0, std::string(c.result).size()), c.result) << c.chunk << " gave " << result;
     }
+}
+
+// The flows' orders go to a port that refuses them, so each flow ends (and is freed) once its order fails.
+TEST_F(TovaModule, StoreFlowsCheckTheirArgumentsAndEndWhenTheirOrderFails) {
+    RefusingPort refusing;
+    ::setenv("TOVA_SERVER", ("http://127.0.0.1:" + std::to_string(refusing.port) + "/tova/").c_str(), 1);
+    DatabaseDao::initdb();
+    Call calls[] = {
+        {"local f = PayLayer:create() f:pay(2, 3) return tolua.type(f)", "ok: PayLayer"},
+        {"local f = Payer:create(function() end) f:pay(101) return tolua.type(f)", "ok: Payer"},
+        {"local f = Payer:create01() f:pay(101) return tolua.type(f)", "ok: Payer"},
+        {"return PayLayer:create(1)", "error: error in function 'create'."},
+        {"return Payer:create(3)", "error: error in function 'create'."},
+        {"return Payer:create()", "error: error in function 'create'."},
+        {"return Payer:create01(function() end)", "error: error in function 'create'."},
+        {"return PayLayer.pay(Node:create(), 2, 3)", "error: error in function 'pay'."},
+        {"return Payer.pay(nil, 101)", "error: invalid 'self' in function 'pay'"},
+    };
+    expectCalls(calls);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine::HttpService::shared().pendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        engine::Director::shared()->advance(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    engine::Director::shared()->advance(1.0 / 60);
+    EXPECT_EQ(engine::HttpService::shared().pendingCount(), 0);
+    ::unsetenv("TOVA_SERVER");
 }
 
 TEST_F(TovaModule, BadgePanelAndCurtainAreMadeOnTheirParent) {
