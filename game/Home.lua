@@ -9,6 +9,7 @@ local Gallery = require("Gallery")
 local Badges = require("Badges")
 local Loading = require("Loading")
 local Shop = require("Shop")
+local Social = require("Social")
 
 local titleScene
 
@@ -48,6 +49,9 @@ local function boardScene()
         if event == "backClicked" then director:replaceScene(titleScene()) end
     end)
     layer:setKeypadEnabled(true)
+    -- The level's ranking, and the short one a lost level shows.
+    Social.addRankingButton(layer, Point(90, size.height - 50), 1, Social.WORLD, "ranking")
+    Social.addRankingButton(layer, Point(size.width - 90, size.height - 50), 1, Social.LOST, "give up")
     Badges.openCurtain(scene)
     return scene
 end
@@ -107,6 +111,9 @@ titleScene = function()
     Shop.titleButton(layer, Point(size.width - 90, size.height - 150), function()
         director:replaceScene(Shop.scene(function() director:replaceScene(titleScene()) end))
     end)
+    -- The first level's ranking under the medal; the message button in the lower right corner.
+    Social.addRankingButton(layer, Point(90, size.height - 150), 1, Social.WORLD, "ranking")
+    Social.addIndicator(scene)
 
     -- The title, and a line under the button (Chinese text falls back to the CJK font).
     local title = Label:create("tova", "DejaVu Sans", 96)
@@ -123,11 +130,11 @@ titleScene = function()
 end
 
 -- The game starts on the loading screen. TOVA_SCENE=title starts on the title scene (badges: with the badge panel
--- over it), gallery, widgets or dialogs on that gallery page, shop in the shop (to look at them without a tap, as in
--- headless runs).
+-- over it; social: with the social panel; rank, lost: with the first level's ranking), gallery, widgets or dialogs on
+-- that gallery page, shop in the shop (to look at them without a tap, as in headless runs).
 local start = os.getenv("TOVA_SCENE")
 local first
-if start == "title" or start == "badges" then
+if start == "title" or start == "badges" or start == "social" or start == "rank" or start == "lost" then
     first = titleScene()
 elseif start == "gallery" or start == "widgets" or start == "dialogs" then
     first = Gallery.scene(function() director:replaceScene(titleScene()) end, start)
@@ -137,6 +144,8 @@ else
     first = Loading.scene(function() director:replaceScene(titleScene()) end, openGallery)
 end
 if start == "badges" then BadgeLayer:create(first) end
+if start == "social" then SocialLayer:create(first, 1) end
+if start == "rank" or start == "lost" then Social.openRankingOn(first, 1, start == "rank" and Social.WORLD or Social.LOST) end
 if director:getRunningScene() then
     director:replaceScene(first)
 else

@@ -71,6 +71,11 @@ bool RankNode::init(MessageDlg* dialog, int level, int mode) {
         return true;
     }
 
+    showRanking();
+    return true;
+}
+
+void RankNode::showRanking() {
     auto cached = mRankInfos.find(m_level);
     if (loserMode()) {
         // Without a known list the answer to this panel's request is dropped, so there is nothing to wait for: the
@@ -80,18 +85,21 @@ bool RankNode::init(MessageDlg* dialog, int level, int mode) {
         if (cached != mRankInfos.end()) cached->second = merged;
         createNode(std::move(merged));
         sendRequest();
-        return true;
+        return;
     }
     if (cached == mRankInfos.end()) {
-        engine::Sprite* waiting = waitingIndicator();
-        waiting->setPosition(Point(0, -160));
-        addChild(waiting, 0, kPlaceholderTag);
-        schedule(schedule_selector(RankNode::handleResponse), 0.1f);
-        sendRequest();
-        return true;
+        waitForList();
+        return;
     }
     createNode(cached->second);
-    return true;
+}
+
+void RankNode::waitForList() {
+    engine::Sprite* waiting = waitingIndicator();
+    waiting->setPosition(Point(0, -160));
+    addChild(waiting, 0, kPlaceholderTag);
+    schedule(schedule_selector(RankNode::handleResponse), 0.1f);
+    sendRequest();
 }
 
 void RankNode::showInvitation(int z) {
@@ -148,7 +156,11 @@ void RankNode::bindQQCallback(engine::Object* response) {
     auto* answer = dynamic_cast<BindingResponse*>(response);
     if (!answer || answer->resCode != "OK") return;
     removeChildByTag(kPlaceholderTag, true);
-    sendRequest();
+    // The bound player's friends are new, so a world panel waits for the server's list and shows it at once.
+    if (loserMode())
+        showRanking();
+    else
+        waitForList();
 }
 
 void RankNode::shareQQ(engine::Object* sender) {

@@ -53,6 +53,10 @@ private:
     RankNode() = default;
     bool init(MessageDlg* dialog, int level, int mode);
     bool loserMode() const { return m_mode != kWorldMode; }
+    // What a bound player sees: the kept list, the list the server is asked for, or the merged short list.
+    void showRanking();
+    // The waiting indicator until the server's list has come (the 0.1 s poll).
+    void waitForList();
     // The invitation to bind the social account, its button at z-order z.
     void showInvitation(int z);
     // The player's own line: picture address, nickname and stored score on the level.

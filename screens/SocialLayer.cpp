@@ -117,6 +117,7 @@ void SocialLayer::createBox() {
 
     const Size area = listAreaSize();
     m_listContent = engine::Layer::create();
+    m_listContent->setContentSize(Size(area.width, 0));  // empty until filled: the view starts at its top
     m_listView = engine::ScrollView::create(Size(area.width, area.height * 0.845f), m_listContent);
     m_listView->setTouchPriority(kScrollTouchPriority);
     m_listView->setDirection(engine::ScrollViewDirection::Vertical);
@@ -233,7 +234,7 @@ void SocialLayer::createPanel(int listKind) {
         y -= kRowStep;
     }
     startLoadResource();
-    m_listContent->setContentSize(Size(area.width, height));
+    // The view sizes its container and keeps the list's top in place.
     m_listView->setContentSize(Size(area.width, height));
 }
 

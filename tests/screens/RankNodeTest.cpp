@@ -260,7 +260,7 @@ TEST_F(RankTest, NoAnswerPutsTheInvitationOverThePanel) {
     EXPECT_TRUE(lines(node).empty());
 }
 
-TEST_F(RankTest, BindingFromTheInvitationSendsTheRequestThatFillsTheList) {
+TEST_F(RankTest, BindingFromTheInvitationShowsTheServersListOnceItComes) {
     RecordingJavaSide side;
     JavaSide::install(&side);
     storeMe(100, "device");
@@ -282,8 +282,10 @@ TEST_F(RankTest, BindingFromTheInvitationSendsTheRequestThatFillsTheList) {
     bound.role.nickname = "bound";
     SDKHttpCallback::create(-1)->callBackFun(&bound);
     EXPECT_EQ(DatabaseDao::getUserInfo(kMe)->getStatus(), 106);
+    EXPECT_NE(node->getChildByTag(RankNode::kPlaceholderTag), nullptr);  // now the waiting indicator
+    ASSERT_TRUE(runUntil([&] { return lines(node).size() == 2; }));
     EXPECT_EQ(node->getChildByTag(RankNode::kPlaceholderTag), nullptr);
-    ASSERT_TRUE(runUntil([] { return RankNode::mRankInfos[7].size() == 2; }));
+    EXPECT_EQ(RankNode::mRankInfos[7].size(), 2u);
     EXPECT_EQ(server.hitCount(path("rank")), 1);
 }
 

@@ -9,6 +9,7 @@
 
 #include "devserver/DevServer.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/ScrollView.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
@@ -184,6 +185,21 @@ TEST_F(SocialPanelTest, SwitchingViewsListsEachFriendOnceHighestLevelFirst) {
         EXPECT_EQ(rowIds(social), byLevel);
         EXPECT_EQ(social->getListContent()->getChildrenCount(), 4u);  // the notice bar and three rows
     }
+    // The short list starts at the top of the view, in sight.
+    ScrollView* view = nullptr;
+    for (Node* child : social->getBox()->getChildren())
+        if (auto* found = dynamic_cast<ScrollView*>(child)) view = found;
+    ASSERT_NE(view, nullptr);
+    const Point viewBottom = view->convertToWorldSpace(Point(0, 0));
+    const Point viewTop = view->convertToWorldSpace(Point(0, view->getViewSize().height));
+    float highest = 0;
+    for (const auto& row : social->getRows()) {
+        const float y = row->convertToWorldSpace(Point(0, row->getContentSize().height / 2)).y;
+        EXPECT_GT(y, viewBottom.y);
+        EXPECT_LT(y, viewTop.y);
+        highest = std::max(highest, y);
+    }
+    EXPECT_GT(highest, viewTop.y - 2 * SocialLayer::kRowStep);
 }
 
 TEST_F(SocialPanelTest, RowsAndTheSelectAllSwitchKeepTheSelectionAndTheMarksTogether) {

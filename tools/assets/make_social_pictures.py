@@ -46,11 +46,12 @@ def clamp(v):
     return max(0.0, min(1.0, v))
 
 
-def text_cover(text, width, height, cell):
-    """How much of each pixel the text covers (0..1), the text centred in width x height, blocks of cell pixels."""
+def text_cover(text, width, height, cell, middle=0.5):
+    """How much of each pixel the text covers (0..1), the text centred across width and on the line at middle of
+    height (a fraction from the top), in blocks of cell pixels."""
     text_w = len(text) * 6 * cell - cell
     left = (width - text_w) / 2
-    top = (height - 7 * cell) / 2
+    top = height * middle - 7 * cell / 2
 
     def cover(x, y):
         cx = (x - left) / cell
@@ -73,9 +74,9 @@ def rounded(width, height, radius):
     return distance
 
 
-def box(width, height, radius, fill, border, border_width=4, text="", ink=(255, 255, 255), cell=4):
+def box(width, height, radius, fill, border, border_width=4, text="", ink=(255, 255, 255), cell=4, middle=0.5):
     distance = rounded(width, height, radius)
-    cover = text_cover(text, width, height, cell)
+    cover = text_cover(text, width, height, cell, middle)
 
     def pixel(x, y):
         d = distance(x, y)
@@ -175,7 +176,7 @@ def main():
     for name, text in (("lbl_friend.png", "FRIENDS"), ("lbl_hep_friends.png", "HELP FRIENDS"),
                        ("lbl_get_gift.png", "GIFTS"), ("tv_prop_world_top_title.png", "RANKING"),
                        ("tv_loser_top_title.png", "TOP 3")):
-        png(GAME / name, 360, 56, caption(360, 56, text, orange, 5))
+        png(GAME / name, 320, 48, caption(320, 48, text, orange, 4))
     png(GAME / "tv_friend_top_bar_notice.png", 520, 64, box(520, 64, 14, (255, 226, 160), (200, 150, 70), 3))
     png(GAME / "tv_store_xin.png", 100, 90, heart(100, 90, (230, 50, 70)))
     png(GAME / "bk_social_bar.png", 520, 80, box(520, 80, 16, (255, 250, 235), (200, 170, 120), 3))
@@ -194,7 +195,7 @@ def main():
     png(GAME / "xiaoxiicon2.png", 90, 90, envelope(90, (225, 225, 225), (170, 100, 50)))
     png(GAME / "xiaoxiicon_shuzibeijing.png", 36, 36, disc(36, (230, 40, 50), (255, 255, 255), 3))
     png(GAME / "tv_prop_play_bt_bg.png", 540, 72, box(540, 72, 16, (255, 248, 225), (210, 160, 90), 3))
-    png(GAME / "bangdingguanggao.png", 520, 220, box(520, 220, 24, (255, 236, 190), brown, 5, "BIND TO SEE", brown, 5))
+    png(GAME / "bangdingguanggao.png", 520, 220, box(520, 220, 24, (255, 236, 190), brown, 5, "BIND TO SEE", brown, 5, 0.3))
     png(GAME / "tv_qq_bt.png", 200, 64, box(200, 64, 16, (70, 150, 230), (30, 80, 150), 4, "LOGIN"))
     png(GAME / "yaoqinggengduohaoyou.png", 300, 64, box(300, 64, 16, green, dark_green, 4, "INVITE"))
 
