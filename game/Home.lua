@@ -6,6 +6,7 @@ local size = director:getWinSize()
 local centerX = size.width / 2
 
 local Gallery = require("Gallery")
+local Level = require("Level")
 local Badges = require("Badges")
 local Loading = require("Loading")
 local Shop = require("Shop")
@@ -16,6 +17,19 @@ local titleScene
 -- The gallery of effects and widgets; its button leads back to the title.
 local function openGallery()
     director:replaceScene(Gallery.scene(function() director:replaceScene(titleScene()) end, "effects"))
+end
+
+-- A level's screen, and the picker of levels; both lead back the way they came.
+local pickerScene
+local function openPicker()
+    director:replaceScene(pickerScene())
+end
+local function levelScene(level)
+    return Level.scene(level, openPicker)
+end
+pickerScene = function()
+    return Level.picker(function() director:replaceScene(titleScene()) end,
+        function(level) director:replaceScene(levelScene(level)) end)
 end
 
 -- The first level's board: a grid of gems, its title, and the back key to return to the title.
@@ -111,9 +125,20 @@ titleScene = function()
     Shop.titleButton(layer, Point(size.width - 90, size.height - 150), function()
         director:replaceScene(Shop.scene(function() director:replaceScene(titleScene()) end))
     end)
-    -- The first level's ranking under the medal; the message button in the lower right corner.
-    Social.addRankingButton(layer, Point(90, size.height - 150), 1, Social.WORLD, "ranking")
+    -- The first level's ranking under the levels button; the message button in the lower right corner.
+    Social.addRankingButton(layer, Point(90, size.height - 250), 1, Social.WORLD, "ranking")
     Social.addIndicator(scene)
+
+    -- Under the medal, a button opens the picker of levels.
+    local levelsItem = MenuItemImage:create("images/button.png", "images/button.png")
+    levelsItem:setScale(0.45)
+    levelsItem:registerScriptTapHandler(openPicker)
+    local levelsMenu = Menu:create(levelsItem)
+    levelsMenu:setPosition(Point(90, size.height - 150))
+    layer:addChild(levelsMenu, 3)
+    local levelsLabel = Label:create("levels", "DejaVu Sans", 22)
+    levelsLabel:setPosition(Point(90, size.height - 195))
+    layer:addChild(levelsLabel, 4)
 
     -- The title, and a line under the button (Chinese text falls back to the CJK font).
     local title = Label:create("tova", "DejaVu Sans", 96)
@@ -131,7 +156,8 @@ end
 
 -- The game starts on the loading screen. TOVA_SCENE=title starts on the title scene (badges: with the badge panel
 -- over it; social: with the social panel; rank, lost: with the first level's ranking), gallery, widgets or dialogs on
--- that gallery page, shop in the shop (to look at them without a tap, as in headless runs).
+-- that gallery page, TOVA_SCENE=shop in the shop, TOVA_SCENE=level on level TOVA_LEVEL (default 1), TOVA_SCENE=levels
+-- on the picker of levels (to look at them without a tap, as in headless runs).
 local start = os.getenv("TOVA_SCENE")
 local first
 if start == "title" or start == "badges" or start == "social" or start == "rank" or start == "lost" then
@@ -140,6 +166,10 @@ elseif start == "gallery" or start == "widgets" or start == "dialogs" then
     first = Gallery.scene(function() director:replaceScene(titleScene()) end, start)
 elseif start == "shop" then
     first = Shop.scene(function() director:replaceScene(titleScene()) end)
+elseif start == "level" then
+    first = levelScene(math.floor(tonumber(os.getenv("TOVA_LEVEL") or "") or 1))
+elseif start == "levels" then
+    first = pickerScene()
 else
     first = Loading.scene(function() director:replaceScene(titleScene()) end, openGallery)
 end

@@ -13,6 +13,7 @@
 #include "protocol/RankMessages.h"
 #include "tests/protocol/LogCapture.h"
 #include "tests/support/RefusingPort.h"
+#include "tests/support/SilentPort.h"
 #include "util/TypeUtil.h"
 #include "tests/support/ListeningServer.h"
 
@@ -154,6 +155,12 @@ TEST_F(HttpClientTest, AnswersAndFailuresReachTheCallbackWithTheirLogLines) {
         {"empty object", 200, "{}", false, true, false, 0, ok},
         {"member null", 200, R"({"loginResponse":null})", false, true, false, 0, ok},
         {"not JSON", 200, "<html>busy</html>", false, true, false, 0, ok},
+        // read as strictly as DeSerialize reads: each of these is text that does not parse
+        {"nested 1,000 deep", 200,
+         R"({"loginResponse":{"success":true,"x":)" + std::string(1000, '[') + std::string(1000, ']') + "}}", false,
+         true, false, 0, ok},
+        {"text after the value", 200, R"({"loginResponse":{"success":true}} x)", false, true, false, 0, ok},
+        {"a comment", 200, R"({"loginResponse":{"success":true}} // ok)", false, true, false, 0, ok},
         {"body is a list", 200, "[1]", false, true, false, 0, ok},
         {"wrong-typed member",
          200,
@@ -204,6 +211,32 @@ TEST_F(HttpClientTest, AnswersAndFailuresReachTheCallbackWithTheirLogLines) {
         }
         EXPECT_EQ(log.lines.size(), c.logStart.size()) << log.lines.back();
     }
+}
+
+// A server that takes the connection and never answers: after the answer limit the exchange ends as a failed
+// connection does, with one callback carrying no object.
+TEST_F(HttpClientTest, AnAnswerThatNeverComesEndsInOneCallbackWithNoneAfterTheLimit) {
+    engine::HttpService& service = engine::HttpService::shared();
+    EXPECT_EQ(service.getTimeoutForAnswer(), 30s);
+    service.setTimeoutForAnswer(400ms);
+    SilentPort silent;
+    useServer(silent.port);
+    LogCapture log;
+    const auto sent = std::chrono::steady_clock::now();
+    engine::Ref<Receiver> receiver = sendLogin();
+    const auto waited = std::chrono::steady_clock::now() - sent;
+    service.setTimeoutForAnswer(30s);
+    pumpFor(50ms);
+    ASSERT_EQ(receiver->calls, 1);
+    EXPECT_EQ(receiver->responses[0].get(), nullptr);
+    EXPECT_GE(waited, 400ms);
+    const std::vector<std::string> expected = {"POST test2 completed", "network error", "response code: -1",
+                                               "response failed", "error buffer: "};
+    ASSERT_EQ(log.lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(log.lines[i].rfind(expected[i], 0), 0u) << log.lines[i];
+    }
+    EXPECT_NE(log.lines.back().find("timed out"), std::string::npos) << log.lines.back();
 }
 
 TEST_F(HttpClientTest, PostsTheSerializedRequestToTheActionUrl) {
