@@ -208,3 +208,13 @@ TEST_F(TovaModule, ToolkitFunctionsConvertTheirArgumentsAndReportUnderTheHostNam
         EXPECT_EQ(result.substr(0, std::string(c.result).size()), c.result) << c.chunk << " gave " << result;
     }
 }
+
+TEST_F(TovaModule, TheMapIsCreatedWithATapFunctionAndNamesThePlayersFigure) {
+    DatabaseDao::initdb();
+    Call calls[] = {
+        {"return tolua.type(MapLayer:create(function() end))", "ok: MapLayer"},
+        {"return MapLayer:create(3)", "error: error in function 'create'."},
+        {"return MapLayer:getFigureUrl()", "ok: d41d8cd98f00b204e9800998ecf8427e"},  // the empty address's
+    };
+    expectCalls(calls);
+}
