@@ -13,6 +13,7 @@
 #include "host/platform/Statistics.h"
 #include "resources/FileUtil.h"
 #include "resources/ResourceMgr.h"
+#include "screens/LoadingLayer.h"
 #include "screens/MapLayer.h"
 #include "screens/MessageDlg.h"
 #include "store/DatabaseDao.h"
