@@ -6,6 +6,8 @@ local size = director:getWinSize()
 local centerX = size.width / 2
 
 local Gallery = require("Gallery")
+local Badges = require("Badges")
+local Shop = require("Shop")
 local WorldMap = require("WorldMap")
 
 local titleScene
@@ -46,6 +48,7 @@ local function boardScene()
         if event == "backClicked" then director:replaceScene(titleScene()) end
     end)
     layer:setKeypadEnabled(true)
+    Badges.openCurtain(scene)
     return scene
 end
 
@@ -99,18 +102,14 @@ titleScene = function()
     galleryLabel:setPosition(Point(size.width - 90, size.height - 95))
     layer:addChild(galleryLabel, 4)
 
-    -- A corner button on the left opens the world map.
-    local mapItem = MenuItemImage:create("images/button.png", "images/button.png")
-    mapItem:setScale(0.45)
-    mapItem:registerScriptTapHandler(function()
+    -- The medal in the other corner opens the badge panel, the map button under it the world map.
+    Badges.addButton(layer, Point(90, size.height - 50))
+    WorldMap.titleButton(layer, Point(90, size.height - 150), function()
         director:replaceScene(WorldMap.scene(function() director:replaceScene(titleScene()) end))
     end)
-    local mapMenu = Menu:create(mapItem)
-    mapMenu:setPosition(Point(90, size.height - 50))
-    layer:addChild(mapMenu, 3)
-    local mapLabel = Label:create("map", "DejaVu Sans", 22)
-    mapLabel:setPosition(Point(90, size.height - 95))
-    layer:addChild(mapLabel, 4)
+    Shop.titleButton(layer, Point(size.width - 90, size.height - 150), function()
+        director:replaceScene(Shop.scene(function() director:replaceScene(titleScene()) end))
+    end)
 
     -- The title, and a line under the button (Chinese text falls back to the CJK font).
     local title = Label:create("tova", "DejaVu Sans", 96)
@@ -126,15 +125,18 @@ titleScene = function()
     return scene
 end
 
--- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page, TOVA_SCENE=map on the world map (to look at
--- them without a tap, as in headless runs).
+-- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page, TOVA_SCENE=shop in the shop, TOVA_SCENE=map
+-- on the world map (to look at them without a tap, as in headless runs).
 local start = os.getenv("TOVA_SCENE")
 local first = titleScene()
 if start == "gallery" or start == "widgets" or start == "dialogs" then
     first = Gallery.scene(function() director:replaceScene(titleScene()) end, start)
+elseif start == "shop" then
+    first = Shop.scene(function() director:replaceScene(titleScene()) end)
 elseif start == "map" then
     first = WorldMap.scene(function() director:replaceScene(titleScene()) end)
 end
+if start == "badges" then BadgeLayer:create(first) end
 if director:getRunningScene() then
     director:replaceScene(first)
 else

@@ -89,6 +89,19 @@ local function loadingScene(back)
     return scene
 end
 
+-- The title scene's button for the map.
+function WorldMap.titleButton(layer, position, open)
+    local item = MenuItemImage:create("images/button.png", "images/button.png")
+    item:setScale(0.45)
+    item:registerScriptTapHandler(open)
+    local menu = Menu:create(item)
+    menu:setPosition(position)
+    layer:addChild(menu, 3)
+    local label = Label:create("map", captionFont, 22)
+    label:setPosition(Point(position.x, position.y - 45))
+    layer:addChild(label, 4)
+end
+
 -- The scene to open for the map: the map itself once the store knows the levels, else the loading screen first.
 function WorldMap.scene(back)
     if DatabaseDao:getLevelInfo(1) then return mapScene(back) end

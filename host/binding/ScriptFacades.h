@@ -13,9 +13,13 @@
 #include "host/platform/Statistics.h"
 #include "resources/FileUtil.h"
 #include "resources/ResourceMgr.h"
+#include "screens/BadgeLayer.h"
+#include "screens/CurtainLayer.h"
 #include "screens/LoadingLayer.h"
 #include "screens/MapLayer.h"
 #include "screens/MessageDlg.h"
+#include "screens/PayLayer.h"
+#include "screens/Payer.h"
 #include "store/DatabaseDao.h"
 #include "toolkit/AnimationUtil.h"
 #include "toolkit/BorderLabel.h"
@@ -113,4 +117,9 @@ inline MessageDlg* MessageDlg_create04(const std::string& bg, const std::string&
 inline MessageDlg* MessageDlg_create05(const std::string& bg, const std::string& title, int priority, bool show,
                                        bool animate) {
     return MessageDlg::create(bg, title, priority, show, animate);
+}
+
+// A product purchase whose end calls no script.
+inline Payer* Payer_create01() {
+    return Payer::create(0);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/base/Log.h"
 #include "host/platform/JavaBridge.h"
 #include "host/platform/OverlayFileUtils.h"
 #include "util/StringUtil.h"
@@ -70,6 +71,10 @@ std::string GamePlatform::getVersionCode() {
 }
 
 std::string GamePlatform::getAppChannel() {
+#ifndef __ANDROID__
+    // The desktop may play another channel's build (TOVA_CHANNEL=appstore takes the App Store's purchase path).
+    if (const char* channel = std::getenv("TOVA_CHANNEL")) return printed("getAppChannel", channel);
+#endif
     return printed("getAppChannel", kAppChannel);
 }
 
@@ -109,7 +114,11 @@ bool GamePlatform::openURL(const std::string& url, bool flag) {
 
 void GamePlatform::lockScreen(bool on) {}
 void GamePlatform::loadUrl(const std::string& url) {}
-void GamePlatform::appStore(const std::string& product) {}
+void GamePlatform::appStore(const std::string& product) {
+#ifndef __ANDROID__
+    engine::log("appStore: %s", product.c_str());  // no App Store on the desktop: its report never comes
+#endif
+}
 void GamePlatform::addLocalNotification(int time, const std::string& key, const std::string& text) {}
 void GamePlatform::removeLocalNotification(const std::string& key) {}
 void GamePlatform::removeAllLocalNotification() {}

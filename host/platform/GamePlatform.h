@@ -18,7 +18,8 @@ public:
     static std::string getDeviceId();
     static std::string getDeviceIdenti();
 
-    // These print "name:value" to standard output, one line each.
+    // These print "name:value" to standard output, one line each. On the desktop TOVA_CHANNEL, when set (even
+    // empty), replaces the app channel.
     static std::string getVersionName();
     static std::string getVersionCode();
     static std::string getAppChannel();
