@@ -6,7 +6,9 @@ local size = director:getWinSize()
 local centerX = size.width / 2
 
 local Gallery = require("Gallery")
+local Level = require("Level")
 local Badges = require("Badges")
+local Loading = require("Loading")
 local Shop = require("Shop")
 local WorldMap = require("WorldMap")
 
@@ -15,6 +17,19 @@ local titleScene
 -- The gallery of effects and widgets; its button leads back to the title.
 local function openGallery()
     director:replaceScene(Gallery.scene(function() director:replaceScene(titleScene()) end, "effects"))
+end
+
+-- A level's screen, and the picker of levels; both lead back the way they came.
+local pickerScene
+local function openPicker()
+    director:replaceScene(pickerScene())
+end
+local function levelScene(level)
+    return Level.scene(level, openPicker)
+end
+pickerScene = function()
+    return Level.picker(function() director:replaceScene(titleScene()) end,
+        function(level) director:replaceScene(levelScene(level)) end)
 end
 
 -- The first level's board: a grid of gems, its title, and the back key to return to the title.
@@ -111,6 +126,17 @@ titleScene = function()
         director:replaceScene(Shop.scene(function() director:replaceScene(titleScene()) end))
     end)
 
+    -- Under the medal, a button opens the picker of levels.
+    local levelsItem = MenuItemImage:create("images/button.png", "images/button.png")
+    levelsItem:setScale(0.45)
+    levelsItem:registerScriptTapHandler(openPicker)
+    local levelsMenu = Menu:create(levelsItem)
+    levelsMenu:setPosition(Point(90, size.height - 150))
+    layer:addChild(levelsMenu, 3)
+    local levelsLabel = Label:create("levels", "DejaVu Sans", 22)
+    levelsLabel:setPosition(Point(90, size.height - 195))
+    layer:addChild(levelsLabel, 4)
+
     -- The title, and a line under the button (Chinese text falls back to the CJK font).
     local title = Label:create("tova", "DejaVu Sans", 96)
     title:setColor(Color3B(255, 244, 250))
@@ -125,16 +151,25 @@ titleScene = function()
     return scene
 end
 
--- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page, TOVA_SCENE=shop in the shop, TOVA_SCENE=map
--- on the world map (to look at them without a tap, as in headless runs).
+-- The game starts on the loading screen. TOVA_SCENE=title starts on the title scene (badges: with the badge panel
+-- over it), gallery, widgets or dialogs on that gallery page, shop in the shop, level on level TOVA_LEVEL (default
+-- 1), levels on the picker of levels, map on the world map (to look at them without a tap, as in headless runs).
 local start = os.getenv("TOVA_SCENE")
-local first = titleScene()
-if start == "gallery" or start == "widgets" or start == "dialogs" then
+local first
+if start == "title" or start == "badges" then
+    first = titleScene()
+elseif start == "gallery" or start == "widgets" or start == "dialogs" then
     first = Gallery.scene(function() director:replaceScene(titleScene()) end, start)
 elseif start == "shop" then
     first = Shop.scene(function() director:replaceScene(titleScene()) end)
+elseif start == "level" then
+    first = levelScene(math.floor(tonumber(os.getenv("TOVA_LEVEL") or "") or 1))
+elseif start == "levels" then
+    first = pickerScene()
 elseif start == "map" then
     first = WorldMap.scene(function() director:replaceScene(titleScene()) end)
+else
+    first = Loading.scene(function() director:replaceScene(titleScene()) end, openGallery)
 end
 if start == "badges" then BadgeLayer:create(first) end
 if director:getRunningScene() then

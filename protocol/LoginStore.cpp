@@ -1,27 +1,10 @@
 #include "protocol/LoginStore.h"
 
-#include <algorithm>
-
-#include "engine/base/Log.h"
+#include "protocol/LocalRole.h"
 #include "protocol/LoginMessages.h"
 #include "protocol/RequestValues.h"
+#include "protocol/StoredRole.h"
 #include "store/DatabaseDao.h"
-
-namespace {
-
-// The last guard before the store: a profile above the life limit would be refused there, and the refusal ends
-// the program; a server that sends one at every login would then end every start.
-void writeProfile(UserInfo& profile) {
-    profile.setCoin(std::max(profile.getCoin(), 0));
-    if (profile.getLife() > LoginStore::kMaxLife) {
-        engine::log("role %lld: %d lives from the server, stored as %d", static_cast<long long>(profile.getId()),
-                    profile.getLife(), LoginStore::kMaxLife);
-        profile.setLife(LoginStore::kMaxLife);
-    }
-    DatabaseDao::setUserInfo(profile);
-}
-
-}  // namespace
 
 void LoginStore::storeCatalogues(const LoginResponse& answer) {
     for (const Badge* badge : answer.badges) {
@@ -114,28 +97,19 @@ void LoginStore::storePlayer(const LoginResponse& answer, bool firstRun) {
     storeFriends(answer.friendsList);
 }
 
+// Coins and lives go through StoredRole's limits: a profile above the life limit would be refused by the store,
+// and the refusal ends the program, so a server that sends one at every login would end every start.
 void LoginStore::storeRole(const Role& role) {
-    UserInfo profile;
-    profile.setId(role.id);
-    profile.setStatus(role.status);
-    profile.setNickname(role.nickname);
-    profile.setGender(role.gender);
-    profile.setArea(role.area);
-    profile.setLife(role.life);
-    profile.setCoin(role.coin);
-    profile.setMoney(role.money);
-    profile.setPayTimes(role.payTimes);
-    profile.setUpdateTime(role.updateTime);
-    writeProfile(profile);
+    DatabaseDao::setUserInfo(StoredRole::profileOf(role));
 }
 
 void LoginStore::storeBoundRole(const Role& role) {
     UserInfo* stored = DatabaseDao::getUserInfo(DatabaseDao::getUserId());
     if (!stored) return;
-    UserInfo profile = *stored;
-    profile.setStatus(RequestValues::kSocialAccount);
-    profile.setNickname(role.nickname);
-    writeProfile(profile);
+    Role bound = LocalRole::of(stored);
+    bound.status = RequestValues::kSocialAccount;
+    bound.nickname = role.nickname;
+    DatabaseDao::setUserInfo(StoredRole::profileOf(bound));
 }
 
 void LoginStore::storeFriends(const JsonObjectVector<Friend>& friends) {

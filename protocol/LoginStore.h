@@ -11,9 +11,6 @@ class LoginStore {
 public:
     LoginStore() = delete;
 
-    // The most lives a role may hold; the store refuses a profile above it.
-    static constexpr int kMaxLife = 5;
-
     // The catalogues of a login answer, whatever its success says: badges, levels, products, scoring
     // configurations, common settings, props, one upsert per element in that order.
     static void storeCatalogues(const LoginResponse& answer);
@@ -21,8 +18,8 @@ public:
     // the first run, results, badges, props and friends.
     static void storePlayer(const LoginResponse& answer, bool firstRun);
 
-    // The role of a login answer as the stored profile: coins below 0 become 0, lives above kMaxLife become
-    // kMaxLife (one log line), every other field as the server sent it.
+    // The role of a login answer as the stored profile (StoredRole's limits: coins at least 0, lives at most 5 with
+    // one log line), without its time row.
     static void storeRole(const Role& role);
     // A binding answer's role applied to the current player's profile: status 106, the role's nickname, coins at
     // least 0; every other column is kept. Nothing is written while no profile is stored.

@@ -15,6 +15,7 @@
 #include "resources/ResourceMgr.h"
 #include "screens/BadgeLayer.h"
 #include "screens/CurtainLayer.h"
+#include "screens/GuideLayer.h"
 #include "screens/LoadingLayer.h"
 #include "screens/MapLayer.h"
 #include "screens/MessageDlg.h"
