@@ -11,6 +11,7 @@ local Badges = require("Badges")
 local Loading = require("Loading")
 local Shop = require("Shop")
 local Social = require("Social")
+local WorldMap = require("WorldMap")
 
 local titleScene
 
@@ -120,8 +121,11 @@ titleScene = function()
     galleryLabel:setPosition(Point(size.width - 90, size.height - 95))
     layer:addChild(galleryLabel, 4)
 
-    -- The medal in the other corner opens the badge panel.
+    -- The medal in the other corner opens the badge panel, the map button under it the world map.
     Badges.addButton(layer, Point(90, size.height - 50))
+    WorldMap.titleButton(layer, Point(90, size.height - 150), function()
+        director:replaceScene(WorldMap.scene(function() director:replaceScene(titleScene()) end))
+    end)
     Shop.titleButton(layer, Point(size.width - 90, size.height - 150), function()
         director:replaceScene(Shop.scene(function() director:replaceScene(titleScene()) end))
     end)
@@ -156,8 +160,8 @@ end
 
 -- The game starts on the loading screen. TOVA_SCENE=title starts on the title scene (badges: with the badge panel
 -- over it; social: with the social panel; rank, lost: with the first level's ranking), gallery, widgets or dialogs on
--- that gallery page, TOVA_SCENE=shop in the shop, TOVA_SCENE=level on level TOVA_LEVEL (default 1), TOVA_SCENE=levels
--- on the picker of levels (to look at them without a tap, as in headless runs).
+-- that gallery page, shop in the shop, level on level TOVA_LEVEL (default 1), levels on the picker of levels, map on
+-- the world map (to look at them without a tap, as in headless runs).
 local start = os.getenv("TOVA_SCENE")
 local first
 if start == "title" or start == "badges" or start == "social" or start == "rank" or start == "lost" then
@@ -170,6 +174,8 @@ elseif start == "level" then
     first = levelScene(math.floor(tonumber(os.getenv("TOVA_LEVEL") or "") or 1))
 elseif start == "levels" then
     first = pickerScene()
+elseif start == "map" then
+    first = WorldMap.scene(function() director:replaceScene(titleScene()) end)
 else
     first = Loading.scene(function() director:replaceScene(titleScene()) end, openGallery)
 end

@@ -2,7 +2,7 @@
 
 #include "engine/script/ScriptEngine.h"
 #include "protocol/LoginMessages.h"
-#include "protocol/RoleWriting.h"
+#include "protocol/LoginStore.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ bool SDKHttpCallback::hasTarget() {
 void SDKHttpCallback::callBackFun(engine::Object* response) {
     auto* answer = dynamic_cast<BindingResponse*>(response);
     if (answer && answer->resCode == "OK") {
-        RoleWriting::writeBoundRole(answer->role);
-        RoleWriting::writeFriends(answer->friendsList);
+        LoginStore::storeBoundRole(answer->role);
+        LoginStore::storeFriends(answer->friendsList);
         if (m_handler > 0) {
             if (engine::ScriptEngine* script = engine::ScriptEngineManager::current())
                 script->executeBooleanEvent(m_handler, true);

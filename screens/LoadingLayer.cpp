@@ -51,8 +51,8 @@ engine::MenuItemImage* startButton(const char* normal, const char* selected, int
 engine::FiniteTimeAction* flyIn(engine::Sprite* picture, const Point& final, float delay) {
     engine::FiniteTimeAction* move = engine::EaseBounceOut::create(engine::MoveTo::create(kFlyInSeconds, final));
     std::vector<engine::FiniteTimeAction*> steps;
-    steps.push_back(engine::CallFunc::create(NodeSelector::create(picture, nullptr),
-                                             callfunc_selector(NodeSelector::show)));
+    steps.push_back(
+        engine::CallFunc::create(NodeSelector::create(picture, nullptr), callfunc_selector(NodeSelector::show)));
     if (delay > 0) steps.push_back(engine::DelayTime::create(delay));
     steps.push_back(engine::CallFunc::create(NodeSelector::create(picture, move),
                                              callfunc_selector(NodeSelector::runActionWithObject)));
@@ -112,7 +112,7 @@ void LoadingLayer::buildStage() {
         const char* file;
         float fx, fy, dx, dy;
     } const flyIns[] = {
-        {"bk_home_10.png", 0.1f, 0, 200, -200}, {"bk_home_9.png", 0.8f, -0.1f, -200, -200},
+        {"bk_home_10.png", 0.1f, 0, 200, -200},    {"bk_home_9.png", 0.8f, -0.1f, -200, -200},
         {"bk_home_5.png", 0.3f, 0.23f, 200, -200}, {"bk_home_8.png", 0.81f, 0.18f, -200, -200},
         {"bk_home_6.png", 0.7f, 0.4f, -200, -200},
     };
@@ -209,7 +209,10 @@ void LoadingLayer::dismiss() {
     m_startMenu->setVisible(true);
 }
 
+// A screen the scripts have taken off the stage may still hear the login answer (the request keeps it alive); its
+// parent may be gone by then, so it shows nothing.
 MessageDlg* LoadingLayer::openDialog() {
+    if (!isRunning()) return nullptr;
     MessageDlg* dialog = MessageDlg::create("tv_min_bg.png", "", m_parent, true);
     if (dialog) dialog->clearAllOffset();
     return dialog;

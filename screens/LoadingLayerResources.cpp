@@ -83,8 +83,8 @@ void LoadingLayer::checkResourceProgress(float) {
         showNetworkError("network_error_2");
         return;
     } else {
-        const int value = m_update->progressBase() * 100 +
-                          m_update->progressNumerator() * 100 / m_update->progressDenominator();
+        const int value =
+            m_update->progressBase() * 100 + m_update->progressNumerator() * 100 / m_update->progressDenominator();
         m_progress->setValue(value < kCapBeforeDone ? value : kCapBeforeDone);
     }
     m_progress->updateLabel();

@@ -47,8 +47,9 @@ struct DataSet {
 const DataSet& dataSet() {
     static const DataSet set = [] {
         DataSet s;
-        s.dir = (std::filesystem::temp_directory_path() / ("tova-update-bench-" + std::to_string(::getpid())))
-                    .string() + "/";
+        s.dir =
+            (std::filesystem::temp_directory_path() / ("tova-update-bench-" + std::to_string(::getpid()))).string() +
+            "/";
         std::filesystem::create_directories(s.dir);
         std::string body(kFileSize, '\0');
         for (int f = 0; f < kFiles; ++f) {
@@ -111,9 +112,8 @@ public:
         }
         xml += "</resources>";
         m_server.set_keep_alive_max_count(1);
-        m_server.Get("/res6.list.Official_and", [list](const httplib::Request&, httplib::Response& res) {
-            res.set_content(list, "text/plain");
-        });
+        m_server.Get("/res6.list.Official_and",
+                     [list](const httplib::Request&, httplib::Response& res) { res.set_content(list, "text/plain"); });
         m_server.Get("/res6/md5.xml", [xml](const httplib::Request&, httplib::Response& res) {
             res.set_content(xml, "application/xml");
         });

@@ -17,6 +17,7 @@
 #include "screens/CurtainLayer.h"
 #include "screens/GuideLayer.h"
 #include "screens/LoadingLayer.h"
+#include "screens/MapLayer.h"
 #include "screens/MessageDlg.h"
 #include "screens/MessageLayer.h"
 #include "screens/PayLayer.h"

@@ -265,6 +265,16 @@ TEST_F(TovaModule, ToolkitFunctionsConvertTheirArgumentsAndReportUnderTheHostNam
     }
 }
 
+TEST_F(TovaModule, TheMapIsCreatedWithATapFunctionAndNamesThePlayersFigure) {
+    DatabaseDao::initdb();
+    Call calls[] = {
+        {"return tolua.type(MapLayer:create(function() end))", "ok: MapLayer"},
+        {"return MapLayer:create(3)", "error: error in function 'create'."},
+        {"return MapLayer:getFigureUrl()", "ok: d41d8cd98f00b204e9800998ecf8427e"},  // the empty address's
+    };
+    expectCalls(calls);
+}
+
 // The flows' orders go to a port that refuses them, so each flow ends (and is freed) once its order fails.
 TEST_F(TovaModule, StoreFlowsCheckTheirArgumentsAndEndWhenTheirOrderFails) {
     RefusingPort refusing;
@@ -328,4 +338,16 @@ TEST_F(TovaModule, SocialPanelIndicatorAndRankingAreMadeOnTheirParents) {
     }
     engine::Director::shared()->advance(1.0 / 60);
     ::unsetenv("TOVA_SERVER");
+}
+
+TEST_F(TovaModule, LoadingScreenTakesItsParentAndTwoStartFunctions) {
+    Call calls[] = {
+        {"local s = Scene:create() local l = LoadingLayer:create(s, function() end, function() end) "
+         "s:addChild(l) return tolua.type(l), s:getChildrenCount()", "ok: LoadingLayer, 1"},
+        {"return LoadingLayer:create(Scene:create(), function() end, 2)", "error: error in function 'create'."},
+        {"return LoadingLayer:create(Scene:create(), function() end)", "error: error in function 'create'."},
+        {"return LoadingLayer.create(Scene:create(), function() end, function() end)",
+         "error: error in function 'create'."},
+    };
+    expectCalls(calls);
 }

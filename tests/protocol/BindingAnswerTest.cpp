@@ -4,11 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "LogCapture.h"
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
 #include "protocol/LoginMessages.h"
-#include "protocol/RoleWriting.h"
 #include "protocol/SDKHttpCallback.h"
 #include "store/DatabaseDao.h"
 #include "store/FriendList.h"
@@ -131,37 +129,6 @@ TEST_F(BindingAnswerTest, AnOkAnswerWithoutAStoredProfileStoresOnlyTheFriends) {
     EXPECT_EQ(DatabaseDao::getUserInfo(kPlayer + 1), nullptr);
     EXPECT_EQ(DatabaseDao::getFriendList()->count(), 2u);
     EXPECT_EQ(script.booleanEvents.size(), 1u);
-}
-
-TEST_F(BindingAnswerTest, TheRoleIsStoredWithCoinsAtLeastZeroAndLivesAtMostFive) {
-    struct Case {
-        int coin, life;
-        int storedCoin, storedLife;
-        size_t logLines;
-    };
-    for (const Case& c : {Case{-3, 5, 0, 5, 0}, Case{12, 9, 12, 5, 1}}) {
-        SCOPED_TRACE("life " + std::to_string(c.life));
-        LogCapture log;
-        Role role;
-        role.id = 55;
-        role.status = 100;
-        role.nickname = "Mia";
-        role.coin = c.coin;
-        role.life = c.life;
-        role.money = 2.5;
-        role.payTimes = 3;
-        role.updateTime = 1700000000000;
-        RoleWriting::writeRole(role);
-        UserInfo* stored = DatabaseDao::getUserInfo(55);
-        ASSERT_NE(stored, nullptr);
-        EXPECT_EQ(stored->getCoin(), c.storedCoin);
-        EXPECT_EQ(stored->getLife(), c.storedLife);
-        EXPECT_EQ(stored->getNickname(), "Mia");
-        EXPECT_EQ(stored->getPayTimes(), 3);
-        EXPECT_EQ(stored->getUpdateTime(), 1700000000000);
-        EXPECT_EQ(log.lines.size(), c.logLines);
-        if (c.logLines) EXPECT_EQ(log.lines[0], "role 55: life 9 is above 5, stored as 5");
-    }
 }
 
 }  // namespace

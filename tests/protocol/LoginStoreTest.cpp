@@ -75,13 +75,12 @@ TEST_F(LoginStoreTest, RoleKeepsItsFieldsWithCoinsAtLeastZeroAndLivesAtMostFive)
 }
 
 TEST_F(LoginStoreTest, PlayerDataWritesTheTimeRowOnlyOnTheFirstRunAndEmptiesNullPictures) {
-    const std::string json =
-        R"({"success":true,"role":{"id":7,"nickname":"Ana","life":3,"coin":4,"targetTime":555},)"
-        R"("levelStores":[{"lid":1,"score":900,"stars":3,"updateTime":11}],)"
-        R"("badgeStores":[{"bid":"huizhang_1","count":2,"updateTime":12}],)"
-        R"("propStores":[{"goodId":5,"countNum":6,"status":1,"updateTime":13}],)"
-        R"("friendsList":[{"uid":21,"figureUrl":"null","level":4,"nickname":"Bo"},)"
-        R"({"uid":22,"figureUrl":"http://x/p.png","level":1,"nickname":"Cy"}]})";
+    const std::string json = R"({"success":true,"role":{"id":7,"nickname":"Ana","life":3,"coin":4,"targetTime":555},)"
+                             R"("levelStores":[{"lid":1,"score":900,"stars":3,"updateTime":11}],)"
+                             R"("badgeStores":[{"bid":"huizhang_1","count":2,"updateTime":12}],)"
+                             R"("propStores":[{"goodId":5,"countNum":6,"status":1,"updateTime":13}],)"
+                             R"("friendsList":[{"uid":21,"figureUrl":"null","level":4,"nickname":"Bo"},)"
+                             R"({"uid":22,"figureUrl":"http://x/p.png","level":1,"nickname":"Cy"}]})";
     LoginStore::storePlayer(*answer(json), true);
     EXPECT_EQ(DatabaseDao::getUserId(), 7);
     ASSERT_NE(DatabaseDao::getTimeInfo(7), nullptr);
@@ -124,7 +123,7 @@ TEST_F(LoginStoreTest, CataloguesAreWrittenOnePerElement) {
 TEST_F(LoginStoreTest, BoundRoleRenamesTheCurrentProfileAndKeepsTheRest) {
     Role bound;
     bound.nickname = "QQ name";
-    bound.coin = 999;  // the stored coins count, not the answer's
+    bound.coin = 999;                   // the stored coins count, not the answer's
     LoginStore::storeBoundRole(bound);  // no profile yet: nothing written
     EXPECT_EQ(DatabaseDao::getUserInfos()->count(), 0u);
 

@@ -89,8 +89,8 @@ TEST_F(ResourceUpdateTest, ListTakesAFileBaseAndAMarkerAndSkipsUnsafeNames) {
     EXPECT_EQ(list.fileBase, "http://root/res6/");
     EXPECT_EQ(list.names, (std::vector<std::string>{"a.png", "nothing.png"}));
 
-    const char* unsafe[] = {"", "../tovaMbz.db", "sub/a.png", "..\\a.png", ".", "..", ".hidden",
-                            "a\tb.png", "a\x01.png"};
+    const char* unsafe[] = {"",   "../tovaMbz.db", "sub/a.png", "..\\a.png", ".",
+                            "..", ".hidden",       "a\tb.png",  "a\x01.png"};
     for (const char* name : unsafe) {
         LogCapture log;
         list = ResourceUpdate::parseList(std::string("a.png,") + name + ",b.png", "http://root/res6/");
@@ -102,8 +102,8 @@ TEST_F(ResourceUpdateTest, ListTakesAFileBaseAndAMarkerAndSkipsUnsafeNames) {
 
 TEST_F(ResourceUpdateTest, OnlyFilesThatAreNotUpToDateAreFetchedFromTheListsBase) {
     const std::map<std::string, std::string> files = {{"fresh.png", "fresh bytes"}, {"stale.png", "new bytes"}};
-    server.set("/res6.list." + kChannel, "http://127.0.0.1:" + std::to_string(server.port()) +
-                                             "/cdn/,nothing,fresh.png,stale.png,unlisted.txt");
+    server.set("/res6.list." + kChannel,
+               "http://127.0.0.1:" + std::to_string(server.port()) + "/cdn/,nothing,fresh.png,stale.png,unlisted.txt");
     server.set("/res6/md5.xml", md5Xml(files));
     server.set("/cdn/stale.png", "new bytes");
     server.set("/cdn/unlisted.txt", "any bytes");

@@ -41,11 +41,11 @@ protected:
         for (const char* name : {"bk_default.png", "bk_home_1.png", "bk_home_14.png", "bk_home_13.png"})
             writePng(assets / name, 640, 400, {80, 120, 200, 255});
         for (const char* name : {"bk_home_3.png", "bk_home_4.png", "bk_home_5.png", "bk_home_6.png", "bk_home_7.png",
-                                 "bk_home_8.png", "bk_home_9.png", "bk_home_10.png", "bk_home_11.png",
-                                 "bk_home_12.png", "loading_2back.png", "loading_1biaozhen.png"})
+                                 "bk_home_8.png", "bk_home_9.png", "bk_home_10.png", "bk_home_11.png", "bk_home_12.png",
+                                 "loading_2back.png", "loading_1biaozhen.png"})
             writePng(assets / name, 60, 40, {200, 160, 60, 255});
-        for (const char* name : {"tv_weixin_bt.png", "tv_weixin_bt_down.png", "tv_weixin_bt2.png",
-                                 "tv_weixin_bt2_down.png"})
+        for (const char* name :
+             {"tv_weixin_bt.png", "tv_weixin_bt_down.png", "tv_weixin_bt2.png", "tv_weixin_bt2_down.png"})
             writePng(assets / name, 200, 60, {60, 160, 60, 255});
         writePng(assets / "resource_loading.png", 400, 20, {60, 200, 60, 255});
         writePng(assets / "resource_loading_bg.png", 420, 30, {40, 40, 40, 255});
@@ -107,7 +107,9 @@ protected:
     }
     static bool done(LoadingLayer* layer) { return layer->getStartMenu()->isVisible(); }
 
-    void serveLogin(const std::string& answer) { server.set("/tova/login.action", "{\"loginResponse\":" + answer + "}"); }
+    void serveLogin(const std::string& answer) {
+        server.set("/tova/login.action", "{\"loginResponse\":" + answer + "}");
+    }
     void serveFiles(const std::map<std::string, std::string>& files) {
         std::string list, xml = "<resources>";
         for (const auto& [name, body] : files) {

@@ -8,10 +8,9 @@ using engine::Point;
 
 namespace {
 
-const std::string kAccepted =
-    R"({"success":true,"role":{"id":7,"nickname":"Ana","life":9,"coin":-3,"targetTime":555},)"
-    R"("levels":[{"lid":1,"fullScore":900}],)"
-    R"("friendsList":[{"uid":21,"figureUrl":"null","level":4,"nickname":"Bo"}]})";
+const std::string kAccepted = R"({"success":true,"role":{"id":7,"nickname":"Ana","life":9,"coin":-3,"targetTime":555},)"
+                              R"("levels":[{"lid":1,"fullScore":900}],)"
+                              R"("friendsList":[{"uid":21,"figureUrl":"null","level":4,"nickname":"Bo"}]})";
 
 // The opening: after half a second the five pictures fly in from their offsets, bk_home_10 first, and land on their
 // spots; then the work starts.
@@ -237,6 +236,31 @@ TEST_F(LoadingTest, AScreenRemovedMidDownloadLeavesItsWorkerSafe) {
     EXPECT_FALSE(update->busy());
     EXPECT_EQ(server.hitCount("/res6/b.png"), 0);
     EXPECT_FALSE(update->downloadDone());
+}
+
+}  // namespace
+
+namespace {
+
+// The scripts take the screen and its parent off the stage while the login is out; the answer asks for a new
+// version, and the screen, kept alive by its request, shows nothing into the parent that is gone.
+TEST_F(LoadingTest, AnAnswerAfterTheScreenHasGoneShowsNoDialog) {
+    serveFiles({});
+    serveLogin(R"({"code":102,"downloadUrl":""})");
+    server.hold("/tova/login.action");
+    engine::Node* parent = engine::Node::create();
+    scene->addChild(parent);
+    LoadingLayer* layer = LoadingLayer::create(parent, 0, 0);
+    parent->addChild(layer);
+    started(layer);
+    ASSERT_TRUE(runUntil([&] { return server.hitCount("/tova/login.action") == 1; }));
+    parent->removeFromParentAndCleanup(true);
+    frames(2);  // the parent is freed
+    server.release("/tova/login.action");
+    director()->advance(1);
+    ASSERT_TRUE(runUntil([] { return engine::HttpService::shared().pendingCount() == 0; }));
+    frames(2);
+    EXPECT_TRUE(dialogs().empty());
 }
 
 }  // namespace
