@@ -9,9 +9,9 @@
 
 #include "devserver/DevServer.h"
 #include "engine/scene/Menu.h"
-#include "engine/scene/ScrollView.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/MenuItemImage.h"
+#include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
 #include "screens/MessageLayer.h"
 #include "tests/screens/SocialFixture.h"
@@ -145,8 +145,8 @@ TEST_F(SocialPanelTest, GiftsAreSelectedFromTheStartAndAcceptedAtOnce) {
     for (const Case c : {Case{7, 5, "full"}, Case{4, 4, "received"}}) {
         storeMe(106, "me", 3, -2);
         MessageLayer* indicator = indicatorWith({{11, 2}, {12, 2}, {13, 2}, {20, 1}});
-        answer("readSocialMsg", R"({"life":)" + std::to_string(c.life) + R"(,"socialMsg":)" +
-                                    messagesJson({{20, 1}}) + "}");
+        answer("readSocialMsg",
+               R"({"life":)" + std::to_string(c.life) + R"(,"socialMsg":)" + messagesJson({{20, 1}}) + "}");
         indicator->getMessageButton()->activate();
         SocialLayer* gifts = panel();
         ASSERT_EQ(gifts->getMode(), SocialLayer::kGifts);
@@ -240,9 +240,9 @@ TEST_F(SocialPanelTest, ActionsNeedASelectionAndThenCloseThePanelWithAToast) {
     MessageLayer::socialMsgs[0].msgId = 30;
     MessageLayer::socialMsgs[0].type = SocialLayer::kRequestMessage;
     answer("readSocialMsg", R"({"life":3,"socialMsg":[]})");
-    for (const Case c : {Case{SocialLayer::kAskLives, "needHelp", "asked"},
-                         Case{SocialLayer::kSendLives, "sendHeart", "sent"},
-                         Case{SocialLayer::kRequests, "readSocialMsg", "sent"}}) {
+    for (const Case c :
+         {Case{SocialLayer::kAskLives, "needHelp", "asked"}, Case{SocialLayer::kSendLives, "sendHeart", "sent"},
+          Case{SocialLayer::kRequests, "readSocialMsg", "sent"}}) {
         SocialLayer* social = SocialLayer::create(scene, c.mode);
         actionItem(social)->activate();
         frames(30);
@@ -356,8 +356,9 @@ TEST_F(DevServerHeartsTest, ALifeSentByOnePlayerArrivesAtTheOtherAndIsAccepted) 
     login("aa:00:00:00:00:02", receiver, 2);
     // The life goes without an answer: the receiver's indicator asks until it has arrived.
     const auto fromSender = [&] {
-        return std::count_if(MessageLayer::socialMsgs.begin(), MessageLayer::socialMsgs.end(),
-                             [&](const SocialMsg& m) { return m.rid == sender && m.type == SocialLayer::kGiftMessage; });
+        return std::count_if(MessageLayer::socialMsgs.begin(), MessageLayer::socialMsgs.end(), [&](const SocialMsg& m) {
+            return m.rid == sender && m.type == SocialLayer::kGiftMessage;
+        });
     };
     MessageLayer* indicator = nullptr;
     ASSERT_TRUE(runUntil([&] {
