@@ -202,6 +202,30 @@ TEST_F(SocialPanelTest, SwitchingViewsListsEachFriendOnceHighestLevelFirst) {
     EXPECT_GT(highest, viewTop.y - 2 * SocialLayer::kRowStep);
 }
 
+TEST_F(SocialPanelTest, EveryRowGetsItsFriendsPictureAlsoWhenTwoShareAnAddress) {
+    const std::string shared = server.url() + "pics/a.png", other = server.url() + "pics/a.png?other";
+    storeFriend(1, "one", 3, shared);
+    storeFriend(2, "two", 2, shared);
+    storeFriend(3, "three", 1, other);
+    SocialLayer* social = SocialLayer::create(scene, SocialLayer::kAskLives);
+    ASSERT_TRUE(runUntil([&] { return !social->isScheduled(schedule_selector(SocialLayer::checkResourceProgress)); }));
+    ASSERT_EQ(social->getRows().size(), 3u);
+    for (const auto& row : social->getRows()) {
+        Node* frame = nullptr;
+        for (Node* child : row->getChildren())
+            if (child->getTag() != SocialLayer::kMarkTag && dynamic_cast<Sprite*>(child) &&
+                !dynamic_cast<Label*>(child) && child->getContentSize().width == 64)
+                frame = child;
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->getChildByTag(PictureDownload::kWaitingTag), nullptr) << social->idOf(row.get());
+        ASSERT_EQ(frame->getChildrenCount(), 1u) << social->idOf(row.get());
+        Node* picture = frame->getChildren().at(0);
+        EXPECT_FLOAT_EQ(picture->boundingBox().size.height, 58);
+        EXPECT_EQ(picture->getPosition(), Point(32, 32));  // the frame's centre
+    }
+    EXPECT_EQ(server.hitCount("/pics/a.png"), 2);  // each address once
+}
+
 TEST_F(SocialPanelTest, RowsAndTheSelectAllSwitchKeepTheSelectionAndTheMarksTogether) {
     threeFriends();
     SocialLayer* social = SocialLayer::create(scene, SocialLayer::kAskLives);
