@@ -192,6 +192,10 @@ void MapLayer::walk(int unlocked) {
     }
     const int page = (unlocked + kNodesPerPage - 1) / kNodesPerPage - 1;  // counted from 0
     const int slot = unlocked - kNodesPerPage * page;
+    if (page == 0 && slot == 1) {  // no node before the first: nothing to walk from
+        setMenusEnable(true);
+        return;
+    }
     engine::FiniteTimeAction* move = nullptr;
     if (slot > 1) {
         move = engine::MoveTo::create(kWalkSeconds, m_positions[page][slot - 1] + engine::Point(0, kMarkerRise));
