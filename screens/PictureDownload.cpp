@@ -79,9 +79,8 @@ void PictureDownload::resourceLoadingFunc(std::shared_ptr<Flags> flags, std::vec
     GamePlatform::lockScreen(true);
     for (const std::string& address : addresses) {
         OSLib::UrlTransfer transfer;
-        if (transfer.init() != 0 ||
-            transfer.downloadFile(address, dataDirectory + fileName(address), nullptr, nullptr, nullptr, nullptr) !=
-                0) {
+        if (transfer.init() != 0 || transfer.downloadFile(address, dataDirectory + fileName(address), nullptr, nullptr,
+                                                          nullptr, nullptr) != 0) {
             flags->OnDownloadError();
             return;
         }
