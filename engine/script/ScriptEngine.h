@@ -36,6 +36,8 @@ public:
     virtual int executeLayerTouchEvent(Layer* layer, int handler, TouchPhase phase, Touch* touch) = 0;
     virtual int executeNotificationEvent(int handler, const std::string& name, Object* object) = 0;
     virtual int executeLayerKeypadEvent(Layer* layer, int handler, KeypadEvent event) = 0;
+    // Calls the handler with one boolean argument (an answer from outside, such as an account binding's).
+    virtual int executeBooleanEvent(int handler, bool value) = 0;
 
     // Where the running script is, as "file:line" of its innermost function; empty when no script runs.
     virtual std::string scriptLocation() { return {}; }

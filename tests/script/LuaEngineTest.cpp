@@ -302,3 +302,14 @@ TEST_F(LuaTest, AnInterruptibleStateStopsAnEndlessScriptFromAnotherThread) {
     EXPECT_EQ(lua->executeString("local n = 0 for i = 1, 100000 do n = n + i end return n % 1000"), 0);
     EXPECT_FALSE(logged("never seen"));
 }
+
+TEST_F(LuaTest, ABooleanEventReachesItsHandlerAsABoolean) {
+    lua_State* L = lua->getLuaState();
+    luaL_dostring(L, "return function(answer) seen = type(answer) .. ' ' .. tostring(answer) end");
+    int id = engine::LuaEngine::registerHandler(L, -1);
+    lua_settop(L, 0);
+    lua->executeBooleanEvent(id, true);
+    EXPECT_EQ(eval("seen"), "boolean true");
+    EXPECT_EQ(lua->executeBooleanEvent(0, true), 0);  // no handler
+    EXPECT_EQ(lua_gettop(L), 0);
+}
