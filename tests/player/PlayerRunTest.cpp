@@ -145,24 +145,10 @@ TEST_F(PlayerRunTest, UnusableInputFileStopsTheStart) {
 
 // A window remembers its size and zoom for its assets folder, in the user's config folder; the next windowed run
 // on the same assets opens that way, while a headless run takes only its command line.
-// Xvfb's screen is 1280x1024: a full-HD window opens zoomed to 0.5 (540x960) rather than partly off the screen,
-// and is remembered that way.
-TEST_F(PlayerRunTest, AWindowLargerThanItsScreenOpensZoomedToFit) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-    const std::string env = "XDG_CONFIG_HOME=" + (root / "config").string() + " xvfb-run -a -s '-screen 0 1280x1024x24'";
-    const fs::path first = root / "first.png", again = root / "again.png";
-    PlayerExit run = runPlayer("--size fullhd --seconds 0.3 " + dirs() + " --screenshot " + first.string(), env);
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(pngSize(first), std::make_pair(540, 960));
-    EXPECT_NE(run.output.find("fits the 1280x1024 screen"), std::string::npos) << run.output;
-    run = runPlayer("--seconds 0.3 " + dirs() + " --screenshot " + again.string(), env);
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(pngSize(again), std::make_pair(540, 960));
-}
-
 TEST_F(PlayerRunTest, WindowSizeAndZoomSurviveARestart) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-    const std::string env = "XDG_CONFIG_HOME=" + (root / "config").string() + " xvfb-run -a";
+    const std::string env =
+        "XDG_CONFIG_HOME=" + (root / "config").string() + " xvfb-run -a -s '-screen 0 1280x1024x24'";
     const fs::path first = root / "first.png", second = root / "second.png", headless = root / "headless.png";
     PlayerExit run =
         runPlayer("--size iphone5 --scale 0.5 --seconds 0.3 " + dirs() + " --screenshot " + first.string(), env);
@@ -188,6 +174,18 @@ TEST_F(PlayerRunTest, WindowSizeAndZoomSurviveARestart) {
     run = runPlayer("--headless --seconds 0.1 " + dirs() + " --screenshot " + headless.string(), env);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(pngSize(headless), std::make_pair(640, 960));
+
+    // Xvfb's screen is 1280x1024: a full-HD window opens zoomed to 0.5 (540x960) rather than partly off the
+    // screen, and is remembered that way. (In this test, not one of its own: two Xvfb servers started at once
+    // may pick the same display.)
+    const fs::path large = root / "large.png", largeAgain = root / "large-again.png";
+    run = runPlayer("--size fullhd --seconds 0.3 " + dirs() + " --screenshot " + large.string(), env);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pngSize(large), std::make_pair(540, 960));
+    EXPECT_NE(run.output.find("fits the 1280x1024 screen"), std::string::npos) << run.output;
+    run = runPlayer("--seconds 0.3 " + dirs() + " --screenshot " + largeAgain.string(), env);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pngSize(largeAgain), std::make_pair(540, 960));
 }
 
 }  // namespace
