@@ -169,6 +169,7 @@ TEST_F(PlayerRunTest, WindowSizeAndZoomSurviveARestart) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(pngSize(zoomed), std::make_pair(428, 761));
     run = runPlayer("--seconds 0.3 " + dirs() + " --screenshot " + after.string(), env);
+    ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(pngSize(after), std::make_pair(428, 761));
 
     run = runPlayer("--headless --seconds 0.1 " + dirs() + " --screenshot " + headless.string(), env);
