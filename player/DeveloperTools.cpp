@@ -18,9 +18,6 @@
 #include "player/WindowZoom.h"
 
 namespace {
-// The usable area of a screen still has the window's title bar to hold.
-constexpr int kTitleBarAllowance = 40;
-
 std::string preferencesPath() {
     return PlayerPreferences::defaultPath([](const char* name) { return std::getenv(name); });
 }
@@ -44,18 +41,6 @@ bool DeveloperTools::prepare(PlayerSettings& settings, std::string* error) {
             if (!settings.scaleGiven) settings.scale = window->scale;
         }
     }
-    // A window larger than its screen would open partly off it (and be remembered so): it opens zoomed to fit.
-    if (!settings.headless) {
-        if (auto screen = engine::DesktopGLView::usableScreenSize()) {
-            const int roomHeight = screen->second - kTitleBarAllowance;
-            const float fitted = zoomToFit(settings.width, settings.height, settings.scale, screen->first, roomHeight);
-            if (fitted != settings.scale) {
-                engine::log("tova-player: zoom %.2f so that the %dx%d window fits the %dx%d screen", fitted,
-                            settings.width, settings.height, screen->first, screen->second);
-                settings.scale = fitted;
-            }
-        }
-    }
     m_settings = settings;
     m_dumped.assign(settings.sceneDumps.size(), false);
     return true;
@@ -64,6 +49,7 @@ bool DeveloperTools::prepare(PlayerSettings& settings, std::string* error) {
 void DeveloperTools::attach(engine::DesktopGLView& view, engine::DesktopInput& input,
                             std::function<void(const std::string&)> takeScreenshot) {
     m_view = &view;
+    m_settings.scale = view.getScale();  // a window may have opened zoomed to fit its screen: remembered so
     if (m_settings.errorScreen) m_errors = std::make_unique<ErrorScreen>();
     std::vector<LiveReload::Folder> folders{{m_settings.assets, true}};
     if (m_settings.dataDir != m_settings.assets) folders.push_back({m_settings.dataDir, false});

@@ -23,6 +23,7 @@
 #include "host/platform/JavaSide.h"
 #include "host/desktop/DevServerJavaSide.h"
 #include "player/FrameWatchdog.h"
+#include "player/WindowZoom.h"
 
 namespace fs = std::filesystem;
 
@@ -72,8 +73,22 @@ bool Player::openView(std::string* error) {
     options.headless = m_settings.headless;
     options.vsync = !m_settings.uncapped;
     options.title = "tova";
+    // A window larger than its screen would open partly off it (and be remembered so): it opens zoomed to fit,
+    // leaving the screen's usable height room for the title bar.
+    if (!m_settings.headless) {
+        options.zoomForScreen = [this](int screenWidth, int screenHeight) {
+            constexpr int kTitleBarAllowance = 40;
+            const float zoom = zoomToFit(m_settings.width, m_settings.height, m_settings.scale, screenWidth,
+                                         screenHeight - kTitleBarAllowance);
+            if (zoom != m_settings.scale)
+                engine::log("tova-player: zoom %.2f so that the %dx%d window fits the %dx%d screen", zoom,
+                            m_settings.width, m_settings.height, screenWidth, screenHeight);
+            return zoom;
+        };
+    }
     m_view = engine::DesktopGLView::create(options, error);
     if (!m_view) return false;
+    m_settings.scale = m_view->getScale();
     // With no display SDL falls back to its offscreen driver; a windowed run must not pass for one.
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string name = driver ? driver : "";

@@ -45,21 +45,6 @@ std::unique_ptr<DesktopGLView> DesktopGLView::create(const Options& options, std
     return open(options, true, error);
 }
 
-std::optional<std::pair<int, int>> DesktopGLView::usableScreenSize() {
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::nullopt;
-    std::optional<std::pair<int, int>> size;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const std::string name = driver ? driver : "";
-    SDL_Rect bounds{};
-    // windows open centred on the first display; the offscreen and dummy drivers have no real screen
-    if (name != "offscreen" && name != "dummy" && SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 &&
-        bounds.h > 0)
-        size = std::make_pair(bounds.w, bounds.h);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return size;
-}
-
 std::unique_ptr<DesktopGLView> DesktopGLView::open(const Options& options, bool egl, std::string* error) {
     auto fail = [error](const std::string& what) -> std::unique_ptr<DesktopGLView> {
         if (error) *error = what + ": " + SDL_GetError();
@@ -85,6 +70,12 @@ std::unique_ptr<DesktopGLView> DesktopGLView::open(const Options& options, bool 
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // 2D: no depth buffer to allocate and clear
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     float scale = options.scale > 0 ? options.scale : 1;
+    SDL_Rect screen{};
+    // windows open centred on the first display
+    if (!options.headless && options.zoomForScreen && SDL_GetDisplayUsableBounds(0, &screen) == 0 && screen.w > 0 &&
+        screen.h > 0)
+        scale = options.zoomForScreen(screen.w, screen.h);
+    view->m_scale = scale;
     int w = static_cast<int>(options.width * scale), h = static_cast<int>(options.height * scale);
     Uint32 flags = SDL_WINDOW_OPENGL | (options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     view->m_window =
