@@ -36,6 +36,10 @@ public:
     virtual int executeLayerTouchEvent(Layer* layer, int handler, TouchPhase phase, Touch* touch) = 0;
     virtual int executeNotificationEvent(int handler, const std::string& name, Object* object) = 0;
     virtual int executeLayerKeypadEvent(Layer* layer, int handler, KeypadEvent event) = 0;
+
+    // Whether the last execute* was stopped from outside for not returning (a stuck script). A caller that would
+    // call the same handler again on its own, as the scheduler does, lets it go instead.
+    virtual bool lastCallStopped() const { return false; }
 };
 
 // Which runtime is current: one per process, set by the host at launch.
