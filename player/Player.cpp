@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/io/FileUtils.h"
@@ -173,13 +174,18 @@ int Player::run() {
     return m_quitSignal ? 128 + m_quitSignal : 0;  // as a shell reports a process its signal ended
 }
 
-// What Android does when the app comes back after its GL context was lost: everything GL is gone and the
-// surface is created again, which calls native-init a second time.
+// What Android does when the app goes away and comes back without its GL context: the pause (while the context
+// is still there), everything GL gone, the surface created again, which calls native-init a second time, and the
+// resume. A window already minimised is away already and stays so.
 void Player::loseContext() {
     engine::log("tova-player: simulating a lost GL context");
+    engine::Application* app = engine::Application::shared();
+    const bool pause = app && !app->isInBackground();
+    if (pause) app->enterBackground();
     m_renderer->contextLost();
     const engine::Size size = m_view->getFrameSize();
     tova_renderer_native_init(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (pause) app->enterForeground();
 }
 
 void Player::loseContextWhenDue(double now) {

@@ -262,7 +262,7 @@ int LuaEngine::protectedCall(int numArgs) {
     if (watched) {
         g_runningCall = 0;
         // the call has unwound: a request against it is over
-        if (g_interruptPending.exchange(false)) lua_sethook(L, nullptr, 0, 0);
+        if (g_interruptPending.load() && g_interruptPending.exchange(false)) lua_sethook(L, nullptr, 0, 0);
     }
     lua_remove(L, functionIndex);
     if (status != 0) {
