@@ -45,3 +45,28 @@ end
 function output_error_hook(format, name)
   return string.format(format, (string.gsub(name, '%d%d$', '')))
 end
+
+-- A by-value or reference object argument is dereferenced by the call: besides its type, the check refuses nil
+-- and an object whose host object is gone (a record a script kept past its frame), which would otherwise be read
+-- through a null pointer (tova_isvalue).
+local base_outchecktype = classDeclaration.outchecktype
+function classDeclaration:outchecktype(narg)
+  if self.dim == '' and not isbasic(self.type) and (self.ptr == '' or self.ptr == '&') then
+    local def = self.def ~= '' and 1 or 0
+    return '!tova_isvalue(tolua_S,' .. narg .. ',"' .. self.type .. '",' .. def .. ',&tolua_err)'
+  end
+  return base_outchecktype(self, narg)
+end
+
+-- A C++ exception out of the host call (the store's db::Exception) becomes a Lua error with its message, raised
+-- once the catch block is left (tova_pushfailure).
+function pre_call_hook(f)
+  output('  bool tova_failed = false;')
+  output('  try {')
+end
+function post_call_hook(f)
+  output('  } catch (const std::exception& failure) {')
+  output('   tova_failed = tova_pushfailure(tolua_S,"' .. output_error_hook('%s', f.lname) .. '",failure);')
+  output('  }')
+  output('  if (tova_failed) return lua_error(tolua_S);')
+end

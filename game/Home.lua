@@ -6,12 +6,28 @@ local size = director:getWinSize()
 local centerX = size.width / 2
 
 local Gallery = require("Gallery")
+local Level = require("Level")
+local Badges = require("Badges")
+local Shop = require("Shop")
 
 local titleScene
 
 -- The gallery of effects and widgets; its button leads back to the title.
 local function openGallery()
     director:replaceScene(Gallery.scene(function() director:replaceScene(titleScene()) end, "effects"))
+end
+
+-- A level's screen, and the picker of levels; both lead back the way they came.
+local pickerScene
+local function openPicker()
+    director:replaceScene(pickerScene())
+end
+local function levelScene(level)
+    return Level.scene(level, openPicker)
+end
+pickerScene = function()
+    return Level.picker(function() director:replaceScene(titleScene()) end,
+        function(level) director:replaceScene(levelScene(level)) end)
 end
 
 -- The first level's board: a grid of gems, its title, and the back key to return to the title.
@@ -45,6 +61,7 @@ local function boardScene()
         if event == "backClicked" then director:replaceScene(titleScene()) end
     end)
     layer:setKeypadEnabled(true)
+    Badges.openCurtain(scene)
     return scene
 end
 
@@ -98,6 +115,23 @@ titleScene = function()
     galleryLabel:setPosition(Point(size.width - 90, size.height - 95))
     layer:addChild(galleryLabel, 4)
 
+    -- The medal in the other corner opens the badge panel.
+    Badges.addButton(layer, Point(90, size.height - 50))
+    Shop.titleButton(layer, Point(size.width - 90, size.height - 150), function()
+        director:replaceScene(Shop.scene(function() director:replaceScene(titleScene()) end))
+    end)
+
+    -- Under the medal, a button opens the picker of levels.
+    local levelsItem = MenuItemImage:create("images/button.png", "images/button.png")
+    levelsItem:setScale(0.45)
+    levelsItem:registerScriptTapHandler(openPicker)
+    local levelsMenu = Menu:create(levelsItem)
+    levelsMenu:setPosition(Point(90, size.height - 150))
+    layer:addChild(levelsMenu, 3)
+    local levelsLabel = Label:create("levels", "DejaVu Sans", 22)
+    levelsLabel:setPosition(Point(90, size.height - 195))
+    layer:addChild(levelsLabel, 4)
+
     -- The title, and a line under the button (Chinese text falls back to the CJK font).
     local title = Label:create("tova", "DejaVu Sans", 96)
     title:setColor(Color3B(255, 244, 250))
@@ -112,13 +146,21 @@ titleScene = function()
     return scene
 end
 
--- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page (to look at it without a tap, as in headless
--- runs).
+-- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page, TOVA_SCENE=shop in the shop,
+-- TOVA_SCENE=level on level TOVA_LEVEL (default 1), TOVA_SCENE=levels on the picker of levels (to look at them
+-- without a tap, as in headless runs).
 local start = os.getenv("TOVA_SCENE")
 local first = titleScene()
 if start == "gallery" or start == "widgets" or start == "dialogs" then
     first = Gallery.scene(function() director:replaceScene(titleScene()) end, start)
+elseif start == "shop" then
+    first = Shop.scene(function() director:replaceScene(titleScene()) end)
+elseif start == "level" then
+    first = levelScene(math.floor(tonumber(os.getenv("TOVA_LEVEL") or "") or 1))
+elseif start == "levels" then
+    first = pickerScene()
 end
+if start == "badges" then BadgeLayer:create(first) end
 if director:getRunningScene() then
     director:replaceScene(first)
 else

@@ -2,8 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "host/BindingSender.h"
-#include "host/SdkClient.h"
-#include "host/SdkServiceAndroidImpl.h"
+#include "host/platform/SdkClient.h"
+#include "host/platform/SdkServiceAndroidImpl.h"
 #include "protocol/RequestValues.h"
 #include "resources/ResourceMgr.h"
 

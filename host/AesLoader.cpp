@@ -5,8 +5,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
-#include "host/CryptUtil.h"
-#include "host/GamePlatform.h"
+#include "host/platform/CryptUtil.h"
+#include "host/platform/GamePlatform.h"
 
 extern "C" int aes_loader(lua_State* L) {
     const std::string fileName = std::string(luaL_checkstring(L, 1)) + ".lua";

@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "host/AppHost.h"
+#include "screens/PurchaseFlow.h"
 
 namespace {
 std::unique_ptr<AppHost>& hostSlot() {
@@ -38,6 +39,7 @@ extern "C" void tova_renderer_native_init(int width, int height) {
 
 extern "C" void tova_host_shutdown() {
     engine::HttpService::shared().shutdown();  // unfinished requests let go of their targets while all is alive
+    PurchaseFlow::endAll();
     AppHost::closeScripts();
     engine::Director::shared()->setOpenGLView(nullptr);
     hostSlot().reset();

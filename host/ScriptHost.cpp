@@ -4,7 +4,7 @@
 
 #include "engine/io/FileUtils.h"
 #include "engine/script/LuaEngine.h"
-#include "host/GamePlatform.h"
+#include "host/platform/GamePlatform.h"
 #include "host/binding/TovaModule.h"
 
 extern "C" int luaopen_cjson(lua_State* L);

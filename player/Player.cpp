@@ -20,7 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/gles2/Gles2Renderer.h"
 #include "engine/script/LuaEngine.h"
-#include "host/JavaSide.h"
+#include "host/platform/JavaSide.h"
 #include "host/desktop/DevServerJavaSide.h"
 #include "player/NativeEntry.h"
 #include "player/QuitSignals.h"

@@ -6,7 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/HttpService.h"
-#include "host/GlobalConfig.h"
+#include "host/platform/GlobalConfig.h"
 #include "protocol/ResponseFactory.h"
 #include "util/TypeUtil.h"
 

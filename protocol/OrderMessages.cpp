@@ -37,6 +37,12 @@ void CreateOrderResponse::SetPropertys() {
     RegisterProperty("msg", KindString, &msg);
 }
 
+void AppStoreOrderInfo::SetPropertys() {
+    RegisterProperty("aipId", KindString, &aipId);
+    RegisterProperty("orderId", KindString, &orderId);
+    RegisterProperty("goodId", KindInt, &goodId);
+}
+
 void CommitOrderRequest::SetPropertys() {
     RegisterProperty("type", KindInt, &type);
     RegisterProperty("goodId", KindInt, &goodId);

@@ -56,6 +56,18 @@ public:
     std::string msg;
 };
 
+// The order information "createOrder" gives on the App Store channel: the product to buy there and the order to
+// commit once it is bought.
+class AppStoreOrderInfo : public CJsonObjectBase {
+public:
+    AppStoreOrderInfo() { SetPropertys(); }
+    void SetPropertys() override;
+
+    std::string aipId;
+    std::string orderId;
+    int32_t goodId = 0;
+};
+
 // "commitOrder": reports a paid order.
 class CommitOrderRequest : public OrderRequest {
 public:

@@ -1,7 +1,7 @@
 #include "protocol/RequestValues.h"
 
 #include "engine/base/Array.h"
-#include "host/GamePlatform.h"
+#include "host/platform/GamePlatform.h"
 #include "protocol/LocalRole.h"
 #include "store/DatabaseDao.h"
 

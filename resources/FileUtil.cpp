@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "host/OverlayFileUtils.h"
+#include "engine/io/FileUtils.h"
+#include "host/platform/OverlayFileUtils.h"
 #include "resources/MD5.h"
 
 namespace {
@@ -27,7 +28,8 @@ bool FileUtil::remove(const std::string& path) {
 
 std::string FileUtil::digest(const std::string& path) {
     MD5 md5;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // regular files only: opening a pipe would wait for a writer, and a device may never end
+    const int fd = engine::FileUtils::openRegularFile(path);
     if (fd < 0) return md5.toString();
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     std::unique_ptr<unsigned char[]> block(new unsigned char[kReadBlock]);
@@ -39,7 +41,7 @@ std::string FileUtil::digest(const std::string& path) {
         } else if (got == 0) {
             break;
         } else if (errno != EINTR) {
-            readable = false;  // a directory or an I/O error: treated like a file that cannot be opened
+            readable = false;  // an I/O error: treated like a file that cannot be opened
             break;
         }
     }

@@ -10,8 +10,9 @@ public:
     static bool exist(const std::string& path);
     // True when the file was deleted.
     static bool remove(const std::string& path);
-    // MD5 of the file's bytes as 32 lower-case hexadecimal characters; a file that cannot be read gives the digest
-    // of empty input. The file is streamed, never held whole in memory.
+    // MD5 of the file's bytes as 32 lower-case hexadecimal characters; a file that cannot be read, and anything
+    // that is not a regular file (a pipe, a device, a directory), gives the digest of empty input at once. The
+    // file is streamed, never held whole in memory.
     static std::string digest(const std::string& path);
     // MD5 of the bytes of text, 32 lower-case hexadecimal characters.
     static std::string digestString(const std::string& text);

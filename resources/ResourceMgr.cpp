@@ -7,9 +7,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
-#include "host/CryptUtil.h"
-#include "host/GamePlatform.h"
-#include "host/OverlayFileUtils.h"
+#include "host/platform/CryptUtil.h"
+#include "host/platform/GamePlatform.h"
+#include "host/platform/OverlayFileUtils.h"
 #include "resources/FileUtil.h"
 #include "resources/HXmlParse.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
-#include "toolkit/Frames.h"
+#include "resources/Frames.h"
 
 namespace engine {
 class Animate;

@@ -7,7 +7,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
-#include "host/GamePlatform.h"
+#include "host/platform/GamePlatform.h"
 #include "resources/ResourceMgr.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "engine/script/ScriptEngine.h"
 #include "screens/MessageDlg.h"
+#include "screens/ScriptTap.h"
 
 Dismisser* Dismisser::create(int handler, MessageDlg* dialog, engine::SEL_CallFunc dialogSelector) {
     auto* holder = new Dismisser(handler, dialog, dialogSelector);
@@ -29,13 +30,8 @@ void Dismisser::call(engine::Object* sender) {
     // Any callback may close the dialog, and the dialog owns this holder: both stay until the call is over.
     engine::Ref<Dismisser> keepSelf(this);
     engine::Ref<MessageDlg> keepDialog(m_dialog);
-    if (m_handler != 0) {
-        if (engine::ScriptEngine* script = engine::ScriptEngineManager::current()) {
-            // The script sees the tap as a menu item's; the holder keeps the handler for its own lifetime.
-            engine::MenuItem* item = engine::MenuItem::create();
-            script->executeMenuItemEvent(item, m_handler);
-        }
-    }
+    // the holder keeps the handler for its own lifetime
+    callScriptAsTap(m_handler);
     if (m_target && m_targetSelector) (m_target->*m_targetSelector)(sender);
     if (m_dialog && m_dialogSelector) (m_dialog->*m_dialogSelector)();
 }

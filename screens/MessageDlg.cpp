@@ -1,6 +1,7 @@
 #include "screens/MessageDlg.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/action/CompositeActions.h"
 #include "engine/action/Eases.h"
@@ -23,6 +24,9 @@ using engine::Size;
 
 namespace {
 const char* const kDefaultPanel = "tv_min_bg.png";
+// A panel whose picture does not load is drawn plain at the sample game's panel size, so the dialog stays visible.
+const Size kPlainPanelSize(520, 340);
+const engine::Color3B kPlainPanelColour(52, 56, 68);
 const engine::Color3B kBlack(0, 0, 0);
 const engine::Color3B kWaitTextColour(120, 88, 20);
 constexpr float kRowY = 54;
@@ -129,7 +133,7 @@ MessageDlg::~MessageDlg() {
 }
 
 bool MessageDlg::setUp(const std::string& bg, const std::string& title, bool show, bool animate) {
-    m_panel = pictureOrBlank(bg.empty() ? kDefaultPanel : bg);
+    m_panel = pictureOrPlain(bg.empty() ? kDefaultPanel : bg, kPlainPanelSize, kPlainPanelColour);
     m_title = borderedText(title, 40);
     m_row = SoundMenu::create(nullptr);
     m_content = engine::Node::create();
@@ -220,7 +224,11 @@ void MessageDlg::dismiss() {
 }
 
 MessageDlg* MessageDlg::setTitle(const std::string& text) {
-    if (m_title) m_title->setString(text);
+    if (!m_title) return this;
+    m_title->setString(text);
+    // Placed again by its new height, as at creation: a title that fills an empty one (or grows) stays inside the
+    // panel's top edge. The x keeps the panel offset.
+    if (m_panel) m_title->setPositionY(titleY());
     return this;
 }
 
@@ -252,9 +260,13 @@ MessageDlg* MessageDlg::setMessageContent(const std::string& text) {
 MessageDlg* MessageDlg::setPanelOffset(const Point& offset) {
     if (!m_panel) return this;
     Size size = m_panel->boundingBox().size;
-    m_title->setPosition(Point(size.width * 0.5f + offset.x, size.height - m_title->boundingBox().size.height));
+    m_title->setPosition(Point(size.width * 0.5f + offset.x, titleY()));
     m_row->setPosition(Point(size.width * 0.5f + offset.x, kRowY));
     return this;
+}
+
+float MessageDlg::titleY() const {
+    return m_panel->boundingBox().size.height - m_title->boundingBox().size.height;
 }
 
 MessageDlg* MessageDlg::setContentOffset(const Point& offset) {
@@ -297,6 +309,7 @@ MessageDlg* MessageDlg::addButton(const std::string& normal, const std::string& 
                                   bool flag, int handler) {
     Dismisser* holder = addHolder(Dismisser::create(handler, this, dismissSelector()));
     auto* item = engine::MenuItemImage::create(normal, selected, holder, menu_selector(Dismisser::call));
+    plainWhenMissing(item);
     SoundMenu* menu = SoundMenu::create(item, nullptr);
     if (!item || !menu) return this;
     // Its own menu takes its touches from the dispatcher; below the menus' usual priority the dialog would
@@ -337,16 +350,21 @@ MessageDlg* MessageDlg::addButton(const std::string& textKey, const std::string&
                                                                       menu_selector(Dismisser::call))
                                       : engine::MenuItemImage::create(normal, selected, target, selector);
     if (!item) return this;
+    plainWhenMissing(item);
     item->setScale(scale);
     // Fractions of the scaled box, divided by the scale: the centre of the item as it was drawn.
     const Point centre = LayoutUtil::pointOfNode(item, 0.5f / scale, 0.55f / scale);
+    std::string captionText = textKey.empty() ? "" : ResourceMgr::getString(textKey);
     if (!icon.empty()) {
-        engine::Sprite* picture = pictureOrBlank(icon);
-        picture->setPosition(centre);
-        item->addChild(picture);
+        if (engine::Sprite* picture = engine::Sprite::create(icon)) {
+            picture->setPosition(centre);
+            item->addChild(picture);
+        } else if (captionText.empty()) {
+            // The icon is the button's only caption: its name tells which button is which.
+            captionText = std::filesystem::path(icon).stem().string();
+        }
     }
-    engine::Label* caption = engine::Label::create(textKey.empty() ? "" : ResourceMgr::getString(textKey),
-                                                   ResourceMgr::getDefaultTextFont(), 30);
+    engine::Label* caption = engine::Label::create(captionText, ResourceMgr::getDefaultTextFont(), 30);
     caption->setPosition(centre);
     item->addChild(caption);
     addToRow(item, offset);
@@ -360,10 +378,14 @@ engine::MenuItemImage* MessageDlg::rowItem(const std::string& normal, const std:
         addHolder(Dismisser::create(0, this, dismissSelector()));
         engine::MenuItemImage* item = engine::MenuItemImage::create(normal, selected);
         if (item) item->registerScriptTapHandler(handler);
+        plainWhenMissing(item);
         return item;
     }
     Dismisser* holder = addHolder(Dismisser::create(handler, this, dismissSelector()));
-    return engine::MenuItemImage::create(normal, selected, holder, menu_selector(Dismisser::call));
+    engine::MenuItemImage* item =
+        engine::MenuItemImage::create(normal, selected, holder, menu_selector(Dismisser::call));
+    plainWhenMissing(item);
+    return item;
 }
 
 void MessageDlg::addToRow(engine::MenuItem* item, const Point& offset) {

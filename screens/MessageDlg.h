@@ -104,6 +104,8 @@ private:
     // Gives the dialog its panel, title, row and content; false when the engine could not make them.
     bool setUp(const std::string& bg, const std::string& title, bool show, bool animate);
     void addToRunningSceneOr(engine::Node* parent);
+    // The title's y on the panel: its own height below the top edge.
+    float titleY() const;
     // The content node; a bare dialog gets one at the screen centre on first use.
     engine::Node* contentNode();
     Dismisser* addHolder(Dismisser* holder);

@@ -1,10 +1,11 @@
 #include "store/DatabaseDao.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "host/GamePlatform.h"
+#include "host/platform/GamePlatform.h"
 #include "resources/ResourceMgr.h"
 #include "store/PlayerRecordGuard.h"
 #include "store/RecordAccess.h"
@@ -52,12 +53,19 @@ void applySecurableCount(PropStoreInfo& prop) {
 
 enum class Opened { Ready, Unreadable, Failed };
 
-// Uses an existing database as it is, or creates the schema in a new one. A file that is not a database under
-// this key (another key, or not a database at all) is reported as unreadable.
+// Uses an existing database whose pages are sound, or creates the schema in a new one. A file that is not a
+// database under this key (another key, or not a database at all) and one with a damaged page are reported as
+// unreadable: a damaged page would otherwise fail every later read or write of it, at every start.
 Opened openOrCreate(db::Database& database) {
     try {
-        db::Transaction transaction(database);
-        if (!Table::query(transaction).empty()) return Opened::Ready;
+        // immediate: it may create the schema, and another process may be opening the same new file
+        db::Transaction transaction(database, db::Begin::Immediate);
+        if (!Table::query(transaction).empty()) {
+            const std::vector<std::string> problems = transaction.checkPages();
+            if (problems.empty()) return Opened::Ready;
+            engine::log("database check failed: %s (%zu problems)", problems.front().c_str(), problems.size());
+            return Opened::Unreadable;
+        }
         try {
             std::shared_ptr<db::Connection> connection = database.connection();
             connection->execute("PRAGMA foreign_keys=OFF");

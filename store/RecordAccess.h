@@ -40,10 +40,11 @@ R* readOne(db::Database& database, const db::Value& key) {
     return record_access::find(database, key, *copy) ? copy : nullptr;
 }
 
-// Inserts the record, or updates the row of its key; beforeCommit runs once the row is written.
+// Inserts the record, or updates the row of its key; beforeCommit runs once the row is written. The write lock
+// is taken as it begins, so a writer in another process is waited for within the busy timeout.
 template <class R, class BeforeCommit>
 void upsert(db::Database& database, const R& record, BeforeCommit&& beforeCommit) {
-    db::Transaction transaction(database);
+    db::Transaction transaction(database, db::Begin::Immediate);
     R existing;
     if (transaction.find(db::tableOf<R>().key(record), existing)) {
         transaction.update(record);

@@ -1,6 +1,6 @@
 #include "store/StorePlatform.h"
 
-#include "host/GamePlatform.h"
+#include "host/platform/GamePlatform.h"
 
 std::string StorePlatform::storeKey() {
     return GamePlatform::getDeviceId();

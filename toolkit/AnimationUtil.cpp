@@ -63,32 +63,6 @@ FiniteTimeAction* popUpAndRemove(Node* node, float growTime, float holdTime, flo
                   NodeSelector::removeSelfStep(node)));
 }
 
-// The catalogue texts are format strings, and a downloaded catalogue replaces the packaged one: only a text whose
-// conversions are at most one integer conversion (and "%%") is formatted; any other is shown as it stands.
-bool takesOneInteger(const char* text) {
-    int integers = 0;
-    for (const char* p = std::strchr(text, '%'); p; p = std::strchr(p, '%')) {
-        ++p;
-        if (*p == '%') {
-            ++p;
-            continue;
-        }
-        while (*p && std::strchr("-+ #0", *p)) ++p;
-        while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
-        if (*p != 'd' && *p != 'i') return false;
-        if (++integers > 1) return false;
-    }
-    return true;
-}
-
-std::string formatAmount(const char* text, int amount) {
-    if (!takesOneInteger(text)) return text;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#pragma GCC diagnostic ignored "-Wformat-security"
-    return StringUtil::format(text, amount);
-#pragma GCC diagnostic pop
-}
 }  // namespace
 
 FiniteTimeAction* AnimationUtil::createFrameAnimation(Node* parent, int effectId, const Point& position, int tag) {
@@ -107,13 +81,13 @@ void AnimationUtil::createFrameAnimationRepeat(Node* parent, int effectId, int t
     Sprite* sprite = Sprite::create();
     sprite->setPosition(position);
     parent->addChild(sprite, kEffectZOrder, tag);
-    parent->runAction(engine::RepeatForever::create(BoundAction::create(
-        sprite, engine::Sequence::create(engine::ScaleTo::create(0.01f, effect.scale),
-                                         ResourceMgr::createFrameAnimation(effect)))));
+    parent->runAction(engine::RepeatForever::create(
+        BoundAction::create(sprite, engine::Sequence::create(engine::ScaleTo::create(0.01f, effect.scale),
+                                                             ResourceMgr::createFrameAnimation(effect)))));
 }
 
-FiniteTimeAction* AnimationUtil::createLineAnimation(Node* parent, int effectId, const Point& position,
-                                                     bool horizontal, bool single) {
+FiniteTimeAction* AnimationUtil::createLineAnimation(Node* parent, int effectId, const Point& position, bool horizontal,
+                                                     bool single) {
     if (!parent) return nullptr;
     float rotation;
     if (horizontal) {
@@ -230,17 +204,18 @@ FiniteTimeAction* AnimationUtil::showPropMagic(Node* node) {
     trail->setRemaining(1);
     // The streak goes only after the flight, so that the trail it starts is drawn behind the flying prop.
     return BoundAction::create(
-        prop, engine::Sequence::create(
-                  engine::Show::create(), engine::RotateBy::create(0.5f, -90),
-                  BoundAction::create(streak, engine::Show::create()),
-                  engine::CallFunc::create(trail, callfunc_selector(NodeSelector::runActionWithObject)),
-                  engine::BezierTo::create(0.15f, path), NodeSelector::removeSelfStep(streak),
-                  NodeSelector::removeSelfStep(prop)));
+        prop,
+        engine::Sequence::create(engine::Show::create(), engine::RotateBy::create(0.5f, -90),
+                                 BoundAction::create(streak, engine::Show::create()),
+                                 engine::CallFunc::create(trail, callfunc_selector(NodeSelector::runActionWithObject)),
+                                 engine::BezierTo::create(0.15f, path), NodeSelector::removeSelfStep(streak),
+                                 NodeSelector::removeSelfStep(prop)));
 }
 
 FiniteTimeAction* AnimationUtil::showLabelMagic(Node* node, int amount, int kind) {
     if (!node) return nullptr;
-    std::string text = formatAmount(ResourceMgr::getText(kind == 1 ? "lbl_add_time" : "lbl_add_step"), amount);
+    std::string text =
+        StringUtil::formatInteger(ResourceMgr::getText(kind == 1 ? "lbl_add_time" : "lbl_add_step"), amount);
     engine::Label* label = engine::Label::create(text, ResourceMgr::getDefaultTextFont(), 30);
     if (!label) return nullptr;
     label->setPosition(centreOf(node));

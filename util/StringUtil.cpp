@@ -1,7 +1,9 @@
 #include "util/StringUtil.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 std::string StringUtil::format(const char* fmt, ...) {
     if (fmt == nullptr) return {};
@@ -12,6 +14,34 @@ std::string StringUtil::format(const char* fmt, ...) {
     va_end(args);
     if (written < 0) return {};  // an encoding error leaves the buffer undefined
     return buffer;
+}
+
+namespace {
+bool takesOneInteger(const char* text) {
+    int integers = 0;
+    for (const char* p = std::strchr(text, '%'); p; p = std::strchr(p, '%')) {
+        ++p;
+        if (*p == '%') {
+            ++p;
+            continue;
+        }
+        while (*p && std::strchr("-+ #0", *p)) ++p;
+        while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+        if (*p != 'd' && *p != 'i') return false;
+        if (++integers > 1) return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::string StringUtil::formatInteger(const char* text, int n) {
+    if (text == nullptr) return {};
+    if (!takesOneInteger(text)) return text;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    return format(text, n);
+#pragma GCC diagnostic pop
 }
 
 std::string StringUtil::toupper(const std::string& s) {

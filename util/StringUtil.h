@@ -19,6 +19,10 @@ public:
     // printf-style formatting; output longer than kFormatLimit characters is cut to its first kFormatLimit.
     static std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
     static constexpr std::size_t kFormatLimit = 8095;
+    // A catalogue text that takes one integer: the texts are format strings, and a downloaded catalogue replaces
+    // the packaged one, so only a text whose conversions are at most one integer conversion (and "%%") is
+    // formatted; any other is returned as it stands.
+    static std::string formatInteger(const char* text, int n);
 
     // ASCII letters to upper case; every other byte is kept.
     static std::string toupper(const std::string& s);

@@ -1,7 +1,8 @@
 // The store under a login-sized sync (400 levels, 100 props, 25 badges, 100 friends, one upsert and one
 // transaction each, as the login writes them), against the same rows written in one transaction through the raw
-// SQLite API; for SQLite's default journal and for a write-ahead log. Also reading the 400 levels as records and
-// opening one keyed connection. Files live under the build tree, on this machine's disk.
+// SQLite API; for SQLite's default journal and for a write-ahead log. Also reading the 400 levels as records,
+// opening one keyed connection and checking the pages of a login-sized store. Files live under the build tree, on
+// this machine's disk.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -160,6 +161,37 @@ void BM_OpenKeyedConnection(benchmark::State& state) {
     removeStore(settings.fileName);
 }
 BENCHMARK(BM_OpenKeyedConnection)->Unit(benchmark::kMillisecond);
+
+// What checking the pages adds to opening the store: SQLite's quick check of a login-sized store, on a connection
+// already keyed whose page cache is still empty, as at a start (the system's file cache is warm here).
+void BM_CheckPagesOfLoginSizedStore(benchmark::State& state) {
+    std::unique_ptr<db::Database> created = freshStore(db::JournalMode::Wal);
+    loginSync(*created);
+    const db::DatabaseSettings settings = created->settings();
+    created.reset();  // closing moves the log into the file, as a run that ended leaves it
+    int64_t pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto database = std::make_unique<db::Database>(settings);
+        auto transaction = std::make_unique<db::Transaction>(*database, db::Begin::Immediate);
+        {
+            db::Connection::Lease count = transaction->connection().statement("PRAGMA page_count");  // keyed now
+            if (count->step()) pages = count->integerColumn(0);
+        }
+        state.ResumeTiming();
+        std::vector<std::string> problems = transaction->checkPages();
+        benchmark::DoNotOptimize(problems);
+        state.PauseTiming();
+        if (!problems.empty()) state.SkipWithError(problems.front().c_str());
+        transaction.reset();
+        database.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = static_cast<double>(pages);
+    removeStore(settings.fileName);
+}
+// each iteration opens and keys a connection first (about 25 ms), so a short measuring time keeps the run short
+BENCHMARK(BM_CheckPagesOfLoginSizedStore)->MinTime(0.05)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -122,27 +122,35 @@ bool FileUtils::isReadableFile(const std::string& path) {
     return true;
 }
 
-std::optional<std::string> FileUtils::readWholeFile(const std::string& path, const char* mode) {
+int FileUtils::openRegularFile(const std::string& path, uint64_t* size) {
     // Non-blocking, so that opening a pipe does not wait for a writer; the type is checked on what was opened.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return -1;
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         int error = errno;
         ::close(fd);
         errno = error;
-        return std::nullopt;
+        return -1;
     }
-    if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > kMaxFileSize) {
+    if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        if (S_ISREG(info.st_mode)) {
-            log("skipped %s: %lld bytes, more than a file may have", path.c_str(),
-                static_cast<long long>(info.st_size));
-            errno = EFBIG;
-        } else {
-            log("skipped %s: not a regular file", path.c_str());
-            errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        }
+        log("skipped %s: not a regular file", path.c_str());
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    if (size) *size = static_cast<uint64_t>(info.st_size);
+    return fd;
+}
+
+std::optional<std::string> FileUtils::readWholeFile(const std::string& path, const char* mode) {
+    uint64_t size = 0;
+    int fd = openRegularFile(path, &size);
+    if (fd < 0) return std::nullopt;
+    if (size > kMaxFileSize) {
+        ::close(fd);
+        log("skipped %s: %llu bytes, more than a file may have", path.c_str(), static_cast<unsigned long long>(size));
+        errno = EFBIG;
         return std::nullopt;
     }
     FILE* file = ::fdopen(fd, mode);
@@ -153,7 +161,7 @@ std::optional<std::string> FileUtils::readWholeFile(const std::string& path, con
         return std::nullopt;
     }
     std::string data;
-    data.reserve(static_cast<size_t>(info.st_size));
+    data.reserve(static_cast<size_t>(size));
     char chunk[16384];
     size_t got;
     // a file that grows while it is read still stops at the limit

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,9 @@ public:
     // Anything else that exists there (a pipe, a device, a directory) and a file above kMaxFileSize is skipped
     // without waiting on it, with a log line.
     static std::optional<std::string> readWholeFile(const std::string& path, const char* mode);
+    // A read-only descriptor of the regular file at path, and its size; -1 with errno set otherwise. It never
+    // waits: a pipe with no writer, a device or a directory is refused with a log line, like readWholeFile.
+    static int openRegularFile(const std::string& path, uint64_t* size = nullptr);
     // Writes data to path (created or truncated); true when every byte was written.
     static bool writeFileData(const std::string& path, const std::string& data);
 

@@ -14,6 +14,7 @@ struct HttpService::Transfer {
     std::vector<std::string> headers;
     std::string body;
     long connectTimeout = 0;
+    long answerTimeoutMs = 0;
 
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
@@ -68,6 +69,7 @@ void HttpService::send(HttpRequest* request) {
     transfer->headers = request->getHeaders();
     transfer->body = request->getRequestData();
     transfer->connectTimeout = m_connectTimeout;
+    transfer->answerTimeoutMs = static_cast<long>(m_answerTimeout.count());
     ++m_pending;
     {
         std::lock_guard lock(m_mutex);
@@ -176,6 +178,7 @@ bool HttpService::start(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, transfer.connectTimeout);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, transfer.answerTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer.received);

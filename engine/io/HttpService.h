@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -16,7 +17,8 @@ namespace engine {
 // dispatch.
 //
 // Three outcomes reach the callback: success (transfer completed, HTTP 200); an HTTP failure (completed, another
-// status, error text empty); a transfer failure (libcurl's error text, code -1 when no connection was made).
+// status, error text empty); a transfer failure (libcurl's error text, code -1 when no connection was made or no
+// status line came before the answer limit).
 class HttpService {
 public:
     // The instance the director drains.
@@ -34,9 +36,14 @@ public:
     // Requests sent whose completion has not run yet.
     int pendingCount() const { return m_pending.load(); }
 
-    // Seconds allowed for connecting, for requests sent from now on; every other limit is libcurl's default.
+    // Seconds allowed for connecting, for requests sent from now on.
     void setTimeoutForConnect(int seconds) { m_connectTimeout = seconds; }
     int getTimeoutForConnect() const { return m_connectTimeout; }
+    // Time allowed for the whole exchange, from the start through the last byte of the answer, for requests
+    // sent from now on. A request still without its complete answer then ends as a transfer failure, like a
+    // connection that failed: a server that accepts and never answers does not leave the request open for good.
+    void setTimeoutForAnswer(std::chrono::milliseconds limit) { m_answerTimeout = limit; }
+    std::chrono::milliseconds getTimeoutForAnswer() const { return m_answerTimeout; }
 
     // Main thread. Aborts transfers under way, joins the worker and releases unfinished requests without calling
     // them back. Later sends start a new worker.
@@ -57,6 +64,7 @@ private:
     bool m_stopping = false;
     std::atomic<int> m_pending{0};
     int m_connectTimeout = 30;
+    std::chrono::milliseconds m_answerTimeout{30000};
 };
 
 }  // namespace engine

@@ -34,7 +34,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (it != m_textures.end()) return it->second.get();
     Image image;
     if (!decodeFile(name, image)) {
-        log("cannot load image %s", name.c_str());
+        if (m_missingLogged.insert(name).second) log("cannot load image %s", name.c_str());
         return nullptr;
     }
     Texture2D* texture = Texture2D::createWithRGBA(image.rgba.data(), image.width, image.height);
@@ -64,6 +64,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 
 void TextureCache::removeAllTextures() {
     m_textures.clear();
+    m_missingLogged.clear();
 }
 
 void TextureCache::removeUnusedTextures() {

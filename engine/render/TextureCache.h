@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/base/Object.h"
@@ -8,7 +9,9 @@
 namespace engine {
 
 // Textures by file name: each picture is read through FileUtils (so the data-directory overlay sees the read),
-// decoded once and shared. A missing or undecodable picture gives null and one log line naming it.
+// decoded once and shared. A missing or undecodable picture gives null, and is read again at the next request (it
+// may have been downloaded since); its name is logged the first time only, until the cache is emptied, so a screen
+// that asks for it again and again does not fill the log.
 class TextureCache {
 public:
     static TextureCache* shared();
@@ -34,6 +37,7 @@ public:
 
 private:
     std::map<std::string, Ref<Texture2D>> m_textures;
+    std::set<std::string> m_missingLogged;
 };
 
 }  // namespace engine

@@ -18,7 +18,7 @@ class SpriteFrame;
 class Sprite : public Node {
 public:
     static Sprite* create();
-    // Null (and one log line from the texture cache) when the picture does not load.
+    // Null when the picture does not load (the texture cache logs its name the first time).
     static Sprite* create(const std::string& filename);
     static Sprite* create(const std::string& filename, const Rect& rect);
     static Sprite* createWithTexture(Texture2D* texture);

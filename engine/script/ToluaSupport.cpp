@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 
 #include "engine/base/Object.h"
 #include "engine/script/LuaEngine.h"
@@ -80,6 +82,84 @@ int tova_isusertype(lua_State* L, int lo, const char* type, int def, tolua_Error
     err->array = 0;
     err->type = type;
     return 0;
+}
+
+int tova_isvalue(lua_State* L, int lo, const char* type, int def, tolua_Error* err) {
+    // only a full userdata can hold an object of a bound class
+    if (lua_type(L, lo) == LUA_TUSERDATA) {
+        if (!tova_isusertype(L, lo, type, def, err)) return 0;
+        if (*static_cast<void**>(lua_touserdata(L, lo))) return 1;
+    } else if (def && lua_gettop(L) < std::abs(lo)) {
+        return 1;
+    }
+    err->index = lo;
+    err->array = 0;
+    err->type = type;
+    return 0;
+}
+
+namespace {
+// C++ class name -> Lua class name, for every class a binding registered. Filled on the main thread while the
+// modules open; the same for every state.
+std::unordered_map<std::string, std::string>& luaNames() {
+    static std::unordered_map<std::string, std::string> names;
+    return names;
+}
+
+// A type as the scripts know it: "const" left out, a wrapper's Lua name, "class " kept for class tables.
+std::string scriptTypeName(std::string type) {
+    std::string prefix;
+    if (type.rfind("class ", 0) == 0) {
+        prefix = "class ";
+        type.erase(0, prefix.size());
+    }
+    if (type.rfind("const ", 0) == 0) type.erase(0, 6);
+    auto it = luaNames().find(type);
+    return prefix + (it == luaNames().end() ? type : it->second);
+}
+
+bool isFreedObject(lua_State* L, int index) {
+    return lua_type(L, index) == LUA_TUSERDATA && !*static_cast<void**>(lua_touserdata(L, index));
+}
+}  // namespace
+
+void tova_cclass(lua_State* L, const char* lname, const char* name, const char* base, lua_CFunction col) {
+    luaNames()[name] = lname;
+    tolua_cclass(L, lname, name, base, col);
+}
+
+void tova_error(lua_State* L, const char* msg, tolua_Error* err) {
+    if (msg[0] != '#' || !err) {
+        luaL_error(L, "%s", msg);
+        return;
+    }
+    const std::string expected = scriptTypeName(err->type ? err->type : "");
+    const int index = std::abs(err->index);
+    const char* text = msg + 2;
+    if (msg[1] != 'f') {  // a variable's value
+        luaL_error(L, "%s\n     value is '%s'; '%s' expected.\n", text,
+                   scriptTypeName(tolua_typename(L, index)).c_str(), expected.c_str());
+        return;
+    }
+    if (lua_gettop(L) < index) {
+        luaL_error(L, "%s\n     argument #%d is missing; '%s' expected.\n", text, index, expected.c_str());
+    } else if (expected == "[no object]") {  // one argument too many
+        luaL_error(L, "%s\n     argument #%d is '%s'; no more arguments expected.\n", text, index,
+                   scriptTypeName(tolua_typename(L, index)).c_str());
+    } else if (isFreedObject(L, index)) {
+        luaL_error(L, "%s\n     argument #%d is a freed '%s'; '%s' expected.\n", text, index,
+                   scriptTypeName(tolua_typename(L, index)).c_str(), expected.c_str());
+    } else {
+        luaL_error(L,
+                   err->array ? "%s\n     argument #%d is array of '%s'; array of '%s' expected.\n"
+                              : "%s\n     argument #%d is '%s'; '%s' expected.\n",
+                   text, index, scriptTypeName(tolua_typename(L, index)).c_str(), expected.c_str());
+    }
+}
+
+bool tova_pushfailure(lua_State* L, const char* function, const std::exception& failure) {
+    lua_pushfstring(L, "error in function '%s': %s", function, failure.what());
+    return true;
 }
 
 void tova_forgetstate() {

@@ -8,6 +8,7 @@
 //   };
 // and is generated with tova_add_tolua_binding (cmake/TovaToluaBinding.cmake), which loads ToluaHooks.lua.
 #include <cstdint>
+#include <exception>
 #include <typeinfo>
 
 #include "tolua++.h"
@@ -61,7 +62,28 @@ inline void* tova_tousertype(lua_State* L, int narg, void* def) {
     void* box = lua_touserdata(L, narg);
     return box ? *static_cast<void**>(box) : tolua_tousertype(L, narg, def);
 }
+
+// A by-value or reference object argument (checked through ToluaHooks.lua): the call dereferences it, so it must
+// be an object of the type whose host object still lives; nil and a freed object are refused as a wrong type is.
+// An optional one may be left out.
+int tova_isvalue(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
+
+// tolua's class registration, remembering each class's Lua name for the argument errors.
+void tova_cclass(lua_State* L, const char* lname, const char* name, const char* base, lua_CFunction col);
+
+// The argument errors of every bound function, in tolua's form ("error in function 'X'." and the offending
+// argument) with the types named as the scripts know them: the Lua class rather than a C++ wrapper, no "const",
+// "missing" for an argument left out and "a freed" for an object whose host object is gone.
+void tova_error(lua_State* L, const char* msg, tolua_Error* err);
+
+// The one place where a C++ failure thrown by a bound call (a store error, db::Exception) becomes a Lua error:
+// pushes "error in function 'X': " and the exception's message. The generated code raises it once it has left its
+// catch block (ToluaHooks.lua).
+bool tova_pushfailure(lua_State* L, const char* function, const std::exception& failure);
+
 #ifndef TOVA_TOLUA_SUPPORT_IMPL
+#define tolua_cclass tova_cclass
+#define tolua_error tova_error
 #define tolua_isusertype tova_isusertype
 #define tolua_isnumber tova_isnumber
 #define tolua_tonumber tova_tonumber

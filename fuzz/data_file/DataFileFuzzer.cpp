@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzFiles.h"
-#include "host/CryptUtil.h"
+#include "host/platform/CryptUtil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = writeFuzzInput("data.bin", data, size);

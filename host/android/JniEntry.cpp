@@ -23,7 +23,7 @@
 #include "engine/platform/android/JniGlue.h"
 #include "host/ActivityCallbacks.h"
 #include "host/NativeInit.h"
-#include "host/android/JniJavaSide.h"
+#include "host/platform/android/JniJavaSide.h"
 
 extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* reserved) {
     engine::JniGlue::setJavaVM(vm);

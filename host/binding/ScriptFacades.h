@@ -8,12 +8,17 @@
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
-#include "host/GamePlatform.h"
-#include "host/SdkService.h"
-#include "host/Statistics.h"
+#include "host/platform/GamePlatform.h"
+#include "host/platform/SdkService.h"
+#include "host/platform/Statistics.h"
 #include "resources/FileUtil.h"
 #include "resources/ResourceMgr.h"
+#include "screens/BadgeLayer.h"
+#include "screens/CurtainLayer.h"
+#include "screens/GuideLayer.h"
 #include "screens/MessageDlg.h"
+#include "screens/PayLayer.h"
+#include "screens/Payer.h"
 #include "store/DatabaseDao.h"
 #include "toolkit/AnimationUtil.h"
 #include "toolkit/BorderLabel.h"
@@ -111,4 +116,9 @@ inline MessageDlg* MessageDlg_create04(const std::string& bg, const std::string&
 inline MessageDlg* MessageDlg_create05(const std::string& bg, const std::string& title, int priority, bool show,
                                        bool animate) {
     return MessageDlg::create(bg, title, priority, show, animate);
+}
+
+// A product purchase whose end calls no script.
+inline Payer* Payer_create01() {
+    return Payer::create(0);
 }

@@ -16,7 +16,7 @@
 #include "engine/io/HttpResponse.h"
 #include "engine/io/HttpService.h"
 #include "host/ActivityCallbacks.h"
-#include "host/GlobalConfig.h"
+#include "host/platform/GlobalConfig.h"
 
 namespace {
 std::string formField(const char* name, const std::string& value) {

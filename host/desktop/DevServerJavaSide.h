@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "host/DesktopJavaSide.h"
+#include "host/platform/DesktopJavaSide.h"
 
 namespace engine {
 class HttpResponse;

@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "store/db/Connection.h"
 #include "store/db/Database.h"
@@ -7,11 +9,17 @@
 
 namespace db {
 
+// How a transaction takes its locks. A deferred one reads first and takes the write lock at its first write; if
+// another connection writes meanwhile, SQLite cannot wait for it (the snapshot read would be stale) and the write
+// fails at once with "database is locked". An immediate one takes the write lock when it begins, where the busy
+// timeout applies, so a transaction that may write begins immediate.
+enum class Begin { Deferred, Immediate };
+
 // A transaction on a connection taken from the database's pool. It rolls back when it ends without commit(),
 // including when an exception unwinds it. The record operations run inside it.
 class Transaction {
 public:
-    explicit Transaction(Database& database);
+    explicit Transaction(Database& database, Begin begin = Begin::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -81,6 +89,10 @@ public:
         statement->step();
         requireChanged(table.sql().table());
     }
+
+    // SQLite's quick check of every page of the file (b-tree structure, page decoding and record formats, not
+    // index contents): what it found wrong, empty when the pages are sound.
+    std::vector<std::string> checkPages();
 
     template <class R>
     void eraseQuery(const Condition& condition) {

@@ -6,7 +6,7 @@
 #include "TempFolders.h"
 #include "engine/base/Log.h"
 #include "host/AesLoader.h"
-#include "host/CryptUtil.h"
+#include "host/platform/CryptUtil.h"
 #include "resources/ResourceMgr.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "devserver/Tokens.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "host/JavaSide.h"
-#include "host/SdkClient.h"
-#include "host/SdkService.h"
+#include "host/platform/JavaSide.h"
+#include "host/platform/SdkClient.h"
+#include "host/platform/SdkService.h"
 #include "host/desktop/DevServerJavaSide.h"
 #include "store/DatabaseDao.h"
 

@@ -17,13 +17,16 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/null/NullRenderer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/ScriptErrors.h"
 #include "host/NativeInit.h"
-#include "host/OverlayFileUtils.h"
+#include "host/platform/OverlayFileUtils.h"
 #include "resources/ResourceMgr.h"
 #include "screens/MessageDlg.h"
+#include "toolkit/SoundMenu.h"
 
 namespace {
 
@@ -106,6 +109,65 @@ TEST_F(HostBoot, LaunchRunsHomeWithModulesAndSearchPaths) {
     engine::Director::shared()->getKeypadDispatcher()->dispatchKeypadEvent(engine::KeypadEvent::Back);
     ASSERT_EQ(running->getChildrenCount(), children + 1);
     EXPECT_NE(dynamic_cast<MessageDlg*>(running->getChildren().back()), nullptr);
+}
+
+// The game folder holds Home.lua and none of the dialog's pictures: the back key's question is still drawn (a
+// plain panel and plain buttons captioned by their icons' names) and its cancel button closes it.
+TEST_F(HostBoot, BackKeyInAFolderWithoutPicturesGivesAPlainDialogThatCloses) {
+    std::vector<std::string> log;
+    engine::LogSink previous = engine::setLogSink([&log](const std::string& line) { log.push_back(line); });
+    tova_renderer_native_init(640, 960);
+    engine::Director* director = engine::Director::shared();
+    director->advance(1.0 / 60);
+    engine::Scene* running = director->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    const engine::Rect screen(engine::Point(), director->getWinSize());
+    for (int press = 0; press < 2; ++press) {
+        director->getKeypadDispatcher()->dispatchKeypadEvent(engine::KeypadEvent::Back);
+        director->advance(0.5);  // past the opening animation
+    }
+
+    std::vector<MessageDlg*> dialogs;
+    for (engine::Node* child : running->getChildren())
+        if (auto* dialog = dynamic_cast<MessageDlg*>(child)) dialogs.push_back(dialog);
+    ASSERT_EQ(dialogs.size(), 2u);
+    for (MessageDlg* dialog : dialogs) {
+        EXPECT_TRUE(dialog->isVisible());
+        const engine::Rect panel = dialog->getPanel()->boundingBox();
+        EXPECT_EQ(panel.size, engine::Size(520, 340));
+        EXPECT_TRUE(screen.containsPoint(engine::Point(panel.getMinX(), panel.getMinY())));
+        EXPECT_TRUE(screen.containsPoint(engine::Point(panel.getMaxX(), panel.getMaxY())));
+        const auto& buttons = dialog->getButtonRow()->getChildren();
+        ASSERT_EQ(buttons.size(), 2u);
+        const char* captions[] = {"lbl_cancel", "lbl_sure"};
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_GT(buttons[i]->getContentSize().width, 0);
+            EXPECT_GT(buttons[i]->getContentSize().height, 0);
+            const engine::Label* caption = nullptr;
+            for (engine::Node* part : buttons[i]->getChildren())
+                if (auto* label = dynamic_cast<engine::Label*>(part)) caption = label;
+            ASSERT_NE(caption, nullptr);
+            EXPECT_EQ(caption->getString(), captions[i]);
+        }
+    }
+    // each missing picture is named once, however many dialogs ask for it
+    EXPECT_EQ(std::count(log.begin(), log.end(), "cannot load image tv_min_bg.png"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "cannot load image btn_gray.png"), 1);
+
+    // the newest dialog answers first; cancel closes each and the game goes on
+    engine::TouchDispatcher* touches = director->getTouchDispatcher();
+    for (auto dialog = dialogs.rbegin(); dialog != dialogs.rend(); ++dialog) {
+        engine::Node* cancel = (*dialog)->getButtonRow()->getChildren().front();
+        const engine::Size size = cancel->getContentSize();
+        const engine::Point at = cancel->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
+        ASSERT_TRUE(screen.containsPoint(at));
+        touches->touchesBegan({{0, at}});
+        touches->touchesEnded({{0, at}});
+        director->advance(1.0 / 60);
+    }
+    for (engine::Node* child : running->getChildren()) EXPECT_EQ(dynamic_cast<MessageDlg*>(child), nullptr);
+    EXPECT_FALSE(director->isEnded());
+    engine::setLogSink(previous);
 }
 
 TEST_F(HostBoot, DataDirectoryFilesWinOverPackagedOnes) {

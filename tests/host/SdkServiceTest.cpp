@@ -9,8 +9,8 @@
 #include "engine/base/Log.h"
 #include "host/ActivityCallbacks.h"
 #include "host/PushService.h"
-#include "host/SdkClient.h"
-#include "host/SdkService.h"
+#include "host/platform/SdkClient.h"
+#include "host/platform/SdkService.h"
 #include "store/DatabaseDao.h"
 #include "tests/support/RefusingPort.h"
 

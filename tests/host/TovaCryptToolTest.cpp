@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "host/CryptUtil.h"
+#include "host/platform/CryptUtil.h"
 
 namespace {
 

@@ -1,15 +1,26 @@
 #include <lua.hpp>
 
 #include "TempFolders.h"
+#include "engine/base/Array.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
-#include "host/CryptUtil.h"
-#include "host/OverlayFileUtils.h"
+#include "host/platform/CryptUtil.h"
+#include "host/platform/OverlayFileUtils.h"
 #include "store/DatabaseDao.h"
+#include "store/StorePlatform.h"
+#include "store/db/Database.h"
+#include "store/db/Sqlite.h"
 #include "host/binding/TovaModule.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/script/LuaEngine.h"
 #include "tests/scene/TestImages.h"
+#include "tests/support/RefusingPort.h"
+#include "engine/io/HttpService.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 struct Call {
@@ -155,6 +166,51 @@ TEST_F(TovaModule, StoreFunctionsPassRecordsByCopy) {
     expectCalls(calls);
 }
 
+// Records a script kept past the frame that made them: the host objects are gone, the Lua values stay.
+TEST_F(TovaModule, FreedRecordsPassedToTheStoreAreRefusedAsArgumentErrors) {
+    DatabaseDao::initdb();
+    ASSERT_EQ(call("kept = {UserInfo:create(), TimeInfo:create(), LevelStoreInfo:create(), PropStoreInfo:create(), "
+                   "BadgeStoreInfo:create()} return #kept"),
+              "ok: 5");
+    engine::AutoreleasePool::shared().drain();
+    Call calls[] = {
+        {"DatabaseDao:setUserInfo(kept[1])",
+         "error: error in function 'setUserInfo'.\n     argument #2 is a freed 'UserInfo'; 'UserInfo' expected."},
+        {"DatabaseDao:setTimeInfo(kept[2])", "error: argument #2 is a freed 'TimeInfo'; 'TimeInfo' expected."},
+        {"DatabaseDao:setLevelStoreInfo(kept[3])", "error: error in function 'setLevelStoreInfo'."},
+        {"DatabaseDao:setPropStoreInfo(kept[4])", "error: error in function 'setPropStoreInfo'."},
+        {"DatabaseDao:setBadgeStoreInfo(kept[5])", "error: error in function 'setBadgeStoreInfo'."},
+        {"kept[1]:getLife()", "error: invalid 'self' in function 'getLife'"},
+    };
+    expectCalls(calls);
+    // nothing reached the store
+    EXPECT_EQ(DatabaseDao::getUserInfos()->count(), 0u);
+    EXPECT_EQ(DatabaseDao::getLevelStoreInfos()->count(), 0u);
+    EXPECT_EQ(DatabaseDao::getPropStoreInfos()->count(), 0u);
+    EXPECT_EQ(DatabaseDao::getBadgeStoreInfos()->count(), 0u);
+}
+
+// Argument errors name what the script can see: the Lua class of a wrapper, a missing argument as missing, an
+// extra one as extra; a failure of the store arrives with its own message.
+TEST_F(TovaModule, ErrorsNameTheirCauseInTheScriptsTerms) {
+    DatabaseDao::initdb();
+    db::Database store(dataDir + "tovaMbz.db", StorePlatform::storeKey(), SQLITE_OPEN_READWRITE);
+    store.connection()->execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON TimeInfo BEGIN SELECT RAISE(ABORT, 'time rows are refused'); END");
+    Call calls[] = {
+        {"ResourceMgr.getText('k')", "error: argument #1 is 'string'; 'ResourceMgr' expected."},
+        {"ResourceMgr:getText(ResourceMgr)", "error: argument #2 is 'class ResourceMgr'; 'string' expected."},
+        {"AnimationUtil:createFrameAnimation(Node:create(), 1)",
+         "error: error in function 'createFrameAnimation'.\n     argument #4 is missing; 'Point' expected."},
+        {"AnimationUtil:createFrameAnimation(Node:create(), 1, nil)", "error: argument #4 is 'nil'; 'Point' expected."},
+        {"FileUtil:exist('a', 'b')", "error: argument #3 is 'string'; no more arguments expected."},
+        {"local t = TimeInfo:create() t:setRid(3) DatabaseDao:setTimeInfo(t)",
+         "error: error in function 'setTimeInfo': time rows are refused"},
+        {"return DatabaseDao:getTimeInfo(3)", "ok: nil"},
+    };
+    expectCalls(calls);
+}
+
 TEST_F(TovaModule, AnalyticsTakeADotAndAudioAndDataFilesReachTheManager) {
     DatabaseDao::initdb();
     write(dataDir + "secret", *CryptUtil::encryptData(std::string("ab\0cd", 5)));
@@ -207,4 +263,44 @@ TEST_F(TovaModule, ToolkitFunctionsConvertTheirArgumentsAndReportUnderTheHostNam
         std::string result = call(c.chunk);
         EXPECT_EQ(result.substr(0, std::string(c.result).size()), c.result) << c.chunk << " gave " << result;
     }
+}
+
+// The flows' orders go to a port that refuses them, so each flow ends (and is freed) once its order fails.
+TEST_F(TovaModule, StoreFlowsCheckTheirArgumentsAndEndWhenTheirOrderFails) {
+    RefusingPort refusing;
+    ::setenv("TOVA_SERVER", ("http://127.0.0.1:" + std::to_string(refusing.port) + "/tova/").c_str(), 1);
+    DatabaseDao::initdb();
+    Call calls[] = {
+        {"local f = PayLayer:create() f:pay(2, 3) return tolua.type(f)", "ok: PayLayer"},
+        {"local f = Payer:create(function() end) f:pay(101) return tolua.type(f)", "ok: Payer"},
+        {"local f = Payer:create01() f:pay(101) return tolua.type(f)", "ok: Payer"},
+        {"return PayLayer:create(1)", "error: error in function 'create'."},
+        {"return Payer:create(3)", "error: error in function 'create'."},
+        {"return Payer:create()", "error: error in function 'create'."},
+        {"return Payer:create01(function() end)", "error: error in function 'create'."},
+        {"return PayLayer.pay(Node:create(), 2, 3)", "error: error in function 'pay'."},
+        {"return Payer.pay(nil, 101)", "error: invalid 'self' in function 'pay'"},
+    };
+    expectCalls(calls);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine::HttpService::shared().pendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        engine::Director::shared()->advance(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    engine::Director::shared()->advance(1.0 / 60);
+    EXPECT_EQ(engine::HttpService::shared().pendingCount(), 0);
+    ::unsetenv("TOVA_SERVER");
+}
+
+TEST_F(TovaModule, BadgePanelAndCurtainAreMadeOnTheirParent) {
+    DatabaseDao::initdb();
+    Call calls[] = {
+        {"local p = Node:create() local b = BadgeLayer:create(p) "
+         "return tolua.type(b), p:getChildrenCount()", "ok: BadgeLayer, 1"},
+        {"local p = Node:create() local c = CurtainLayer:create(p) c:open() c:close() "
+         "return tolua.type(c), c:getZOrder()", "ok: CurtainLayer, 998"},
+        {"return BadgeLayer:create(nil)", "ok: nil"},
+        {"return CurtainLayer.create(Node:create())", "error: error in function 'create'."},
+    };
+    expectCalls(calls);
 }

@@ -13,6 +13,7 @@
 #include "protocol/RankMessages.h"
 #include "tests/protocol/LogCapture.h"
 #include "tests/support/RefusingPort.h"
+#include "tests/support/SilentPort.h"
 #include "util/TypeUtil.h"
 #include "tests/support/ListeningServer.h"
 
@@ -204,6 +205,32 @@ TEST_F(HttpClientTest, AnswersAndFailuresReachTheCallbackWithTheirLogLines) {
         }
         EXPECT_EQ(log.lines.size(), c.logStart.size()) << log.lines.back();
     }
+}
+
+// A server that takes the connection and never answers: after the answer limit the exchange ends as a failed
+// connection does, with one callback carrying no object.
+TEST_F(HttpClientTest, AnAnswerThatNeverComesEndsInOneCallbackWithNoneAfterTheLimit) {
+    engine::HttpService& service = engine::HttpService::shared();
+    EXPECT_EQ(service.getTimeoutForAnswer(), 30s);
+    service.setTimeoutForAnswer(400ms);
+    SilentPort silent;
+    useServer(silent.port);
+    LogCapture log;
+    const auto sent = std::chrono::steady_clock::now();
+    engine::Ref<Receiver> receiver = sendLogin();
+    const auto waited = std::chrono::steady_clock::now() - sent;
+    service.setTimeoutForAnswer(30s);
+    pumpFor(50ms);
+    ASSERT_EQ(receiver->calls, 1);
+    EXPECT_EQ(receiver->responses[0].get(), nullptr);
+    EXPECT_GE(waited, 400ms);
+    const std::vector<std::string> expected = {"POST test2 completed", "network error", "response code: -1",
+                                               "response failed", "error buffer: "};
+    ASSERT_EQ(log.lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(log.lines[i].rfind(expected[i], 0), 0u) << log.lines[i];
+    }
+    EXPECT_NE(log.lines.back().find("timed out"), std::string::npos) << log.lines.back();
 }
 
 TEST_F(HttpClientTest, PostsTheSerializedRequestToTheActionUrl) {

@@ -1,10 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 
 #include "DataFolder.h"
-#include "host/OverlayFileUtils.h"
+#include "host/platform/OverlayFileUtils.h"
 #include "resources/FileUtil.h"
 
 namespace {
@@ -47,6 +52,16 @@ TEST_F(FileUtilTest, UnreadableFilesDigestAsEmptyInput) {
     EXPECT_EQ(FileUtil::digest(path("missing.bin")), kEmptyDigest);
     EXPECT_EQ(FileUtil::digest(dataDir), kEmptyDigest);  // a directory opens but does not read
     EXPECT_FALSE(FileUtil::equal(path("missing.bin"), "900150983cd24fb0d6963f7d28e17f72"));
+
+    // A pipe with no writer would hold the reader forever: the digest must not wait for one.
+    const std::string pipe = path("pipe.bin");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::future<std::string> digest = std::async(std::launch::async, [&] { return FileUtil::digest(pipe); });
+    if (digest.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "the digest waits for a writer";
+        ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));  // lets the stuck reader go
+    }
+    EXPECT_EQ(digest.get(), kEmptyDigest);
 }
 
 TEST_F(FileUtilTest, EqualComparesTheLowerCaseDigestExactly) {

@@ -6,7 +6,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Sprite.h"
-#include "host/OverlayFileUtils.h"
+#include "host/platform/OverlayFileUtils.h"
 #include "resources/ResourceMgr.h"
 #include "tests/render/NullRenderFixture.h"
 

@@ -354,6 +354,11 @@ TEST_F(DialogTest, WaitsAndPromptsAreBuiltFromTheirParts) {
     for (const Case& c : cases) {
         MessageDlg* prompt = MessageDlg::prompt("a", "b", c.translate);
         EXPECT_EQ(prompt->getTitle()->getString(), c.title);
+        // the title filled in after creation sits inside the panel, as one given at creation does
+        const Rect title = prompt->getTitle()->boundingBox();
+        ASSERT_GT(title.size.height, 0);
+        EXPECT_EQ(prompt->getTitle()->getPosition(), Point(200, 300 - title.size.height));
+        EXPECT_LE(title.getMaxY(), 300);
         auto* message = dynamic_cast<BorderLabel*>(prompt->getContent()->getChildren().at(0));
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(message->getString(), c.message);

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "StandInPlatform.h"
@@ -7,6 +8,7 @@
 #include "store/PlayerRecordGuard.h"
 #include "store/Schema.h"
 #include "store/StoreFiles.h"
+#include "store/db/Transaction.h"
 
 namespace {
 
@@ -363,18 +365,41 @@ TEST(PlayerRecordGuardState, AnEditedSealFailsAndOtherRolesStillPass) {
     EXPECT_TRUE(guard.verify(b));
 }
 
-TEST_F(Dao, UnreadableStoreIsMovedAsideAndAFreshOneWorks) {
+TEST_F(Dao, UnreadableOrDamagedStoreIsMovedAsideAndAFreshOneWorks) {
+    const std::string notADatabase = "init database exception: 26, 26, file is encrypted or is not a database";
     struct Case {
         const char* name;
         std::function<void(const std::string& path)> make;
+        std::string logPrefix;
     };
     const Case cases[] = {
         {"written under another key",
          [](const std::string& path) {
              db::Database other(path, "AND_FF:FF:FF:FF:FF:FF", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
              other.connection()->execute("CREATE TABLE t (x); INSERT INTO t VALUES (1)");
-         }},
-        {"not a database", [](const std::string& path) { write(path, std::string(4096, 'x')); }},
+         },
+         notADatabase},
+        {"not a database", [](const std::string& path) { write(path, std::string(4096, 'x')); }, notADatabase},
+        // The table list on the first page reads well; only a read of the damaged page would fail.
+        {"a flipped bit on a data page",
+         [](const std::string& path) {
+             {
+                 db::Database store(path, StandInPlatform::key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+                 db::Transaction transaction(store);
+                 schema::create(transaction);
+                 for (int32_t lid = 1; lid <= 50; ++lid) {
+                     LevelInfo row;
+                     row.setLid(lid);
+                     row.setInitKills(std::string(200, 'k'));
+                     transaction.persist(row);
+                 }
+                 transaction.commit();
+             }
+             std::string bytes = read(path);
+             bytes[bytes.size() - 200] ^= 0x10;  // the last page holds level rows
+             write(path, bytes);
+         },
+         "database check failed: "},
     };
     int moved = 0;
     for (const Case& c : cases) {
@@ -386,13 +411,21 @@ TEST_F(Dao, UnreadableStoreIsMovedAsideAndAFreshOneWorks) {
         logLines.clear();
 
         DatabaseDao::initdb();
-        EXPECT_TRUE(logged("init database exception: 26, 26, file is encrypted or is not a database"));
+        EXPECT_TRUE(loggedPrefix(c.logPrefix)) << logLines.front();
+        for (const std::string& line : logLines) {
+            EXPECT_EQ(line.find('\n'), std::string::npos) << "one line per event: " << line;
+        }
         const std::string aside = storePath() + ".unreadable-" + std::to_string(++moved);
         EXPECT_TRUE(logged("unreadable database moved to: " + aside));
-        EXPECT_EQ(read(aside), bytes);
+        EXPECT_TRUE(read(aside) == bytes) << "the file moved aside is not the old store";
         DatabaseDao::setLevelStoreInfo(level(7, 1));
         EXPECT_EQ(DatabaseDao::getLevelStoreInfo(7)->getStars(), 1);
         EXPECT_EQ(tablesInFile().size(), 13u);
+
+        logLines.clear();  // and the fresh store passes the check at the next start
+        DatabaseDao::initdb();
+        EXPECT_FALSE(loggedPrefix("database check failed")) << logLines.front();
+        EXPECT_EQ(DatabaseDao::getLevelStoreInfo(7)->getStars(), 1);
     }
 }
 

@@ -6,8 +6,9 @@
 #include <sstream>
 
 #include "StoreFixture.h"
-#include "host/GamePlatform.h"
+#include "host/platform/GamePlatform.h"
 #include "store/Schema.h"
+#include "store/db/Exception.h"
 
 namespace {
 
@@ -98,6 +99,50 @@ TEST_F(StoreProcess, AChildKilledWhileWritingLeavesEveryCommittedRow) {
         ASSERT_NE(level, nullptr) << id;
         EXPECT_EQ(level->getInitKills().size(), 2000u);
     }
+}
+
+// Two processes write one store at the same time, a row per transaction. The one that finds the other writing
+// waits within the busy timeout instead of failing at once with "database is locked".
+TEST_F(StoreProcess, TwoProcessesWritingOneStoreBothSucceed) {
+    constexpr int32_t kWrites = 300;
+    // Every write of lids first..first+kWrites-1; the text of the first error, empty when all went in.
+    auto writeLevels = [](int32_t first) -> std::string {
+        for (int32_t lid = first; lid < first + kWrites; ++lid) {
+            LevelInfo level;
+            level.setLid(lid);
+            level.setInitKills(std::string(500, 'k'));
+            try {
+                DatabaseDao::setLevelInfo(level);
+            } catch (const db::Exception& error) {
+                return "level " + std::to_string(lid) + ": " + error.what();
+            }
+        }
+        return std::string();
+    };
+    DatabaseDao::initdb();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        DatabaseDao::initdb();  // keys its connection, which takes a while
+        if (::write(ready[1], "r", 1) != 1) ::_exit(2);
+        const std::string failed = writeLevels(kWrites + 1);
+        if (!failed.empty()) std::fprintf(stderr, "child: %s\n", failed.c_str());
+        ::_exit(failed.empty() ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);  // both write from here on
+    ::close(ready[0]);
+    const std::string failed = writeLevels(1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(failed, "");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(DatabaseDao::getLevelInfos()->count(), static_cast<unsigned>(2 * kWrites));
 }
 
 }  // namespace

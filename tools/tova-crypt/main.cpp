@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/io/FileUtils.h"
-#include "host/CryptUtil.h"
+#include "host/platform/CryptUtil.h"
 
 namespace {
 

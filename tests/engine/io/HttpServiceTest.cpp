@@ -140,6 +140,7 @@ TEST_F(HttpServiceTest, PostEchoesBodyAndHeaderOnTheMainThreadAndKeepsTargetAliv
 
 TEST_F(HttpServiceTest, FailuresCarryTheirCodes) {
     RefusingPort refusing;
+    service.setTimeoutForAnswer(500ms);  // far above what the quick cases take
     struct Case {
         const char* name;
         std::string url;
@@ -150,6 +151,7 @@ TEST_F(HttpServiceTest, FailuresCarryTheirCodes) {
     const Case cases[] = {
         {"server error", server.url("/fail"), 500, "boom", false},
         {"refused", "http://127.0.0.1:" + std::to_string(refusing.port) + "/", -1, "", true},
+        {"no answer within the limit", server.url("/hang"), -1, "", true},
     };
     for (const auto& c : cases) {
         Result result;

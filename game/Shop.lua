@@ -1,0 +1,128 @@
+-- The sample game's shop: two props and one coin pack, bought through the host's purchase flows (PayLayer for
+-- props, Payer for shop products). The counts on screen are read from the store, so they change once a purchase
+-- has been paid and the store refreshed from the game server.
+
+local Shop = {}
+
+local director = Director:getInstance()
+local font = "DejaVu Sans"
+local white = Color3B(255, 255, 255)
+
+local PROPS = {1, 2}    -- ids in the prop catalogue
+local COIN_PACK = 101   -- a shop product: a pack of coins
+local BUY_COUNT = 1     -- props bought per tap
+
+-- Tags of the labels whose text follows the store (the tests and scene dumps find them by these).
+Shop.COINS_TAG = 100
+Shop.PROP_TAG = 200     -- plus the prop id
+
+local function at(fx, fy)
+    return LayoutUtil:pointOfScreen(fx, fy)
+end
+
+local function label(layer, text, size, position, tag)
+    local l = Label:create(text, font, size)
+    l:setColor(white)
+    l:setPosition(position)
+    if tag then l:setTag(tag) end
+    layer:addChild(l, 2)
+    return l
+end
+
+local function button(layer, text, position, scale, onTap)
+    local item = MenuItemImage:create("images/button.png", "images/button.png")
+    item:setScale(scale)
+    item:getSelectedImage():setScale(0.95)
+    item:registerScriptTapHandler(onTap)
+    local menu = Menu:create(item)
+    menu:setPosition(position)
+    layer:addChild(menu, 3)
+    if text ~= "" then label(layer, text, 22, Point(position.x, position.y - 45 * scale / 0.5)) end
+    return menu
+end
+
+local function propName(id)
+    local info = DatabaseDao:getPropInfo(id)
+    return info and info:getName() or ("prop " .. id)
+end
+
+local function held(id)
+    local holding = DatabaseDao:getPropStoreInfo(id)
+    return holding and holding:getCountNum() or 0
+end
+
+local function coins()
+    local profile = DatabaseDao:getUserInfo(DatabaseDao:getUserId())
+    return profile and profile:getCoin() or 0
+end
+
+local function packText()
+    for i = 0, DatabaseDao:getProductInfos(1):count() - 1 do
+        local product = DatabaseDao:getProductInfos(1):objectAtIndex(i)
+        if product:getPid() == COIN_PACK then
+            return string.format("%d coins for %.2f", product:getNum(), product:getPrice())
+        end
+    end
+    return "a pack of coins"
+end
+
+-- The shop scene; onBack leads away from it.
+function Shop.scene(onBack)
+    local scene = Scene:create()
+    local layer = Layer:create()
+    scene:addChild(layer)
+
+    local background = Sprite:create("images/home_bg.png")
+    background:setPosition(at(0.5, 0.5))
+    layer:addChild(background)
+
+    label(layer, "Shop", 64, at(0.5, 0.88))
+    local coinLabel = label(layer, "", 34, at(0.5, 0.78), Shop.COINS_TAG)
+    local propLabels = {}
+
+    local function refresh()
+        coinLabel:setString("coins: " .. coins())
+        for _, id in ipairs(PROPS) do
+            propLabels[id]:setString(propName(id) .. " x " .. held(id))
+        end
+    end
+
+    for row, id in ipairs(PROPS) do
+        local y = 0.64 - (row - 1) * 0.13
+        propLabels[id] = label(layer, "", 32, at(0.3, y), Shop.PROP_TAG + id)
+        button(layer, "buy " .. BUY_COUNT, at(0.75, y), 0.5, function()
+            -- The flow holds itself until its purchase ends; the store is read again below.
+            PayLayer:create():pay(id, BUY_COUNT)
+        end)
+    end
+
+    local packY = 0.64 - #PROPS * 0.13
+    label(layer, packText(), 28, at(0.3, packY))
+    button(layer, "buy", at(0.75, packY), 0.5, function()
+        Payer:create(refresh):pay(COIN_PACK)
+    end)
+
+    if DatabaseDao:getUserId() == 0 then
+        label(layer, "no player has logged in: the server will refuse orders", 20, at(0.5, 0.28))
+        if LoadingLayer then
+            -- The loading screen logs the player in; either of its start buttons comes back here.
+            local back = function() director:replaceScene(Shop.scene(onBack)) end
+            layer:addChild(LoadingLayer:create(layer, back, back), 10)
+        end
+    end
+
+    button(layer, "back", at(0.5, 0.12), 0.6, onBack)
+
+    -- A prop purchase calls no script when it ends, so the counts follow the store on their own.
+    refresh()
+    layer:runAction(RepeatForever:create(Sequence:create(DelayTime:create(0.5), CallFunc:create(refresh))))
+    return scene
+end
+
+-- The title scene's way in: a small button at position with its caption under it.
+function Shop.titleButton(layer, position, open)
+    button(layer, "", position, 0.45, open)
+    label(layer, "shop", 22, Point(position.x, position.y - 45))
+end
+
+return Shop

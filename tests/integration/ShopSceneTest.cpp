@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "devserver/DevServer.h"
+#include "engine/core/Director.h"
+#include "engine/core/TouchDispatcher.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/HttpService.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/null/NullRenderer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "host/NativeInit.h"
+#include "host/desktop/DevServerJavaSide.h"
+#include "host/platform/JavaSide.h"
+#include "host/platform/SdkService.h"
+#include "protocol/StoredRole.h"
+#include "store/DatabaseDao.h"
+#include "tests/host/TempFolders.h"
+#include "tests/support/ChannelLogin.h"
+
+namespace {
+
+// The sample game booted in-process on its shop (TOVA_SCENE=shop), as the player runs it: the devserver on a free
+// port as game server and resource root, the player's Java side paying through its page. The loading screen's
+// login is done by the test.
+class ShopScene : public TempFolders {
+protected:
+    void SetUp() override {
+        TempFolders::SetUp();
+        devserver::DevServerOptions options;
+        options.port = 0;
+        options.content = std::filesystem::path(TOVA_SOURCE_DIR) / "game/server";
+        options.data = root / "server";
+        server = std::make_unique<devserver::DevServer>(options);
+        std::string error;
+        ASSERT_TRUE(server->start(&error)) << error;
+        const std::string base = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
+        ::setenv("TOVA_SERVER", (base + "tova/").c_str(), 1);
+        ::setenv("TOVA_RESOURCES", base.c_str(), 1);
+        ::setenv("TOVA_MAC", "0a:1b:2c:3d:4e:5f", 1);
+        ::setenv("TOVA_SCENE", "shop", 1);
+        auto plain = std::make_unique<engine::FileUtils>();
+        plain->setAssetsRoot(std::string(TOVA_SOURCE_DIR) + "/game/");
+        engine::FileUtils::setShared(std::move(plain));
+        engine::Director::shared()->setRenderer(&renderer);
+        JavaSide::install(&side);
+        tova_renderer_native_init(640, 960);
+        frames(2);
+    }
+    void TearDown() override {
+        runUntil([] { return engine::HttpService::shared().pendingCount() == 0; });
+        SdkService::shared()->setClient(nullptr);
+        tova_host_shutdown();
+        JavaSide::install(nullptr);
+        engine::Director::shared()->setRenderer(nullptr);
+        engine::TextureCache::purgeShared();
+        engine::FileUtils::setShared(nullptr);
+        for (const char* name : {"TOVA_SERVER", "TOVA_RESOURCES", "TOVA_MAC", "TOVA_SCENE"}) ::unsetenv(name);
+        server.reset();
+        TempFolders::TearDown();
+    }
+
+    static void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            engine::Director::shared()->advance(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    static bool runUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            frames(1);
+        }
+        return true;
+    }
+    static void tap(float x, float y) {
+        engine::TouchDispatcher* touches = engine::Director::shared()->getTouchDispatcher();
+        touches->touchBegan(1, engine::Point(x, y));
+        touches->touchEnded(1, engine::Point(x, y));
+    }
+    // The text of a label of the shop's layer, by its tag.
+    static std::string text(int tag) {
+        engine::Node* layer = engine::Director::shared()->getRunningScene()->getChildren().at(0);
+        auto* label = dynamic_cast<engine::Label*>(layer->getChildByTag(tag));
+        return label ? label->getString() : "(no label " + std::to_string(tag) + ")";
+    }
+
+    std::unique_ptr<devserver::DevServer> server;
+    engine::NullRenderer renderer;
+    DevServerJavaSide side;
+};
+
+// A tap on each buy button runs the whole purchase; the counts on screen follow the store.
+TEST_F(ShopScene, PurchasesChangeTheCountsOnScreen) {
+    engine::Ref<LoginResponse> login = logInThroughChannel([] { frames(1); });
+    ASSERT_TRUE(login);
+    for (const Prop* prop : login->props) {
+        PropInfo info;
+        info.setPropId(prop->propId);
+        info.setName(prop->name);
+        info.setPrice(prop->price);
+        DatabaseDao::setPropInfo(info);
+    }
+    Role role = login->role;
+    role.coin = 40;
+    StoredRole::write(role);
+    DatabaseDao::setUserId(role.id);
+    ASSERT_TRUE(runUntil([] { return text(100) == "coins: 40"; })) << text(100);
+    EXPECT_EQ(text(201), "hammer x 0");
+
+    tap(480, 960 * 0.64f);  // buy one hammer
+    ASSERT_TRUE(runUntil([] { return text(201) == "hammer x 1"; })) << text(201);
+    tap(480, 960 * 0.51f);  // one shuffle
+    ASSERT_TRUE(runUntil([] { return text(202) == "shuffle x 1"; })) << text(202);
+    tap(480, 960 * 0.38f);  // the coin pack
+    ASSERT_TRUE(runUntil([] { return text(100) == "coins: 100"; })) << text(100);
+    EXPECT_EQ(text(201), "hammer x 1");
+}
+
+}  // namespace
