@@ -93,6 +93,9 @@ bool Player::openView(std::string* error) {
 }
 
 int Player::run() {
+    // SIGTERM and SIGINT end the run as closing the window does, even while a script is stuck: they are kept from
+    // every thread started from here on and taken by a thread of their own.
+    QuitSignals signals;
     std::string error;
     if (!checkAssets(&error)) {
         std::fprintf(stderr, "tova-player: %s\n", error.c_str());
@@ -126,9 +129,7 @@ int Player::run() {
             engine::LuaEngine::interruptScript(
                 cause == ScriptWatchdog::Cause::Quit ? kQuitReason : m_stuckReason.c_str(), call);
         });
-    // SIGTERM and SIGINT end the run as closing the window does, even while a script is stuck. Installed before
-    // the video system starts, which then leaves them alone.
-    QuitSignals signals([this](int signal) {
+    signals.listen([this](int signal) {
         engine::log("tova-player: %s, quitting", QuitSignals::name(signal));
         m_quitSignal = signal;
         m_watchdog->stopNow();

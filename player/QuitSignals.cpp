@@ -1,54 +1,34 @@
 #include "player/QuitSignals.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <pthread.h>
 
-#include <cerrno>
-#include <cstring>
-
-#include "engine/base/Log.h"
-
-namespace {
-int g_pipe[2] = {-1, -1};  // the handler writes the signal's number; 0 wakes the thread to end
-
-void onQuitSignal(int signal) {
-    const int saved = errno;
-    // the next one takes the default action: a player that does not end can still be ended
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigaction(SIGTERM, &fallback, nullptr);
-    sigaction(SIGINT, &fallback, nullptr);
-    const unsigned char number = static_cast<unsigned char>(signal);
-    [[maybe_unused]] ssize_t written = write(g_pipe[1], &number, 1);
-    errno = saved;
-}
-}  // namespace
-
-QuitSignals::QuitSignals(std::function<void(int)> onSignal) : m_onSignal(std::move(onSignal)) {
-    if (pipe2(g_pipe, O_CLOEXEC) != 0) {
-        engine::log("tova-player: cannot watch for SIGTERM and SIGINT: %s", std::strerror(errno));
-        return;
-    }
-    struct sigaction action {};
-    action.sa_handler = onQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, &m_oldTerm);
-    sigaction(SIGINT, &action, &m_oldInt);
-    m_installed = true;
-    m_thread = std::thread([this] { wait(); });
+QuitSignals::QuitSignals() {
+    sigemptyset(&m_signals);
+    sigaddset(&m_signals, SIGTERM);
+    sigaddset(&m_signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &m_signals, &m_oldMask);
 }
 
 QuitSignals::~QuitSignals() {
-    if (!m_installed) return;
-    sigaction(SIGTERM, &m_oldTerm, nullptr);
-    sigaction(SIGINT, &m_oldInt, nullptr);
-    const unsigned char end = 0;
-    [[maybe_unused]] ssize_t written = write(g_pipe[1], &end, 1);
-    m_thread.join();
-    close(g_pipe[0]);
-    close(g_pipe[1]);
-    g_pipe[0] = g_pipe[1] = -1;
+    if (m_thread.joinable()) {
+        bool taken = false;
+        {
+            std::lock_guard lock(m_mutex);
+            m_ending = true;
+            taken = m_taken;
+        }
+        m_ended.notify_all();
+        // still waiting for a signal: this one, sent to that thread alone, wakes it
+        if (!taken) pthread_kill(m_thread.native_handle(), SIGTERM);
+        m_thread.join();
+    }
+    pthread_sigmask(SIG_SETMASK, &m_oldMask, nullptr);
+}
+
+void QuitSignals::listen(std::function<void(int)> onSignal) {
+    if (m_thread.joinable()) return;
+    m_onSignal = std::move(onSignal);
+    m_thread = std::thread([this] { wait(); });
 }
 
 const char* QuitSignals::name(int signal) {
@@ -63,11 +43,20 @@ const char* QuitSignals::name(int signal) {
 }
 
 void QuitSignals::wait() {
-    for (;;) {
-        unsigned char number = 0;
-        const ssize_t got = read(g_pipe[0], &number, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0 || number == 0) return;
-        if (m_onSignal) m_onSignal(number);
+    int signal = 0;
+    if (sigwait(&m_signals, &signal) != 0) return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_ending) return;
+        m_taken = true;
     }
+    // From now on this thread takes them with their default action: the next one ends the process.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigaction(SIGTERM, &fallback, nullptr);
+    sigaction(SIGINT, &fallback, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &m_signals, nullptr);
+    if (m_onSignal) m_onSignal(signal);
+    std::unique_lock lock(m_mutex);
+    m_ended.wait(lock, [this] { return m_ending; });
 }
