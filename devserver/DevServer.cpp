@@ -184,7 +184,8 @@ void DevServer::installRoutes() {
         Clock::time_point start = requestStart == Clock::time_point{} ? Clock::now() : requestStart;
         requestStart = Clock::time_point{};
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        engine::log("%s %s %d %lldms", req.method.c_str(), req.path.c_str(), res.status, static_cast<long long>(ms));
+        engine::log("%s %s %d %lldms", printable(req.method).c_str(), printable(req.path).c_str(), res.status,
+                    static_cast<long long>(ms));
     });
     s.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr thrown) {
         std::string what = "unknown";
@@ -220,7 +221,9 @@ void DevServer::installRoutes() {
         if (!bytes) return sendError(res, 404, "no file " + name);
         res.set_content(*bytes, ResourceFolder::contentType(name).c_str());
     };
-    s.Get(R"(/res6/(.+))", [resources, serveFile](const httplib::Request& req, httplib::Response& res) {
+    s.Get(R"(/res6/(.+))", [this, resources, serveFile](const httplib::Request& req, httplib::Response& res) {
+        if (options_.resourceDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(options_.resourceDelayMs));
         serveFile(resources(), req.matches[1], res);
     });
     s.Get(R"(/pics/(.+))", [this, serveFile](const httplib::Request& req, httplib::Response& res) {
