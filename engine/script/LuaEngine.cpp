@@ -379,4 +379,10 @@ int LuaEngine::executeLayerKeypadEvent(Layer* layer, int handler, KeypadEvent ev
     return executeHandler(handler, 1);
 }
 
+int LuaEngine::executeBooleanEvent(int handler, bool value) {
+    if (!m_state || handler <= 0) return 0;
+    lua_pushboolean(m_state, value);
+    return executeHandler(handler, 1);
+}
+
 }  // namespace engine

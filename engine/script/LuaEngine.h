@@ -69,6 +69,7 @@ public:
     int executeLayerTouchEvent(Layer* layer, int handler, TouchPhase phase, Touch* touch) override;
     int executeNotificationEvent(int handler, const std::string& name, Object* object) override;
     int executeLayerKeypadEvent(Layer* layer, int handler, KeypadEvent event) override;
+    int executeBooleanEvent(int handler, bool value) override;
 
     // Calls the handler with the numArgs values on top of the stack (which it pops); returns the handler's
     // result as an integer (true is 1), 0 on error or when the handler is unknown.

@@ -279,3 +279,14 @@ TEST_F(LuaTest, AnInterruptibleStateStopsAnEndlessScriptFromAnotherThread) {
     EXPECT_EQ(eval("ticks"), "3");
     EXPECT_TRUE(logged("did not return and is unscheduled"));
 }
+
+TEST_F(LuaTest, ABooleanEventReachesItsHandlerAsABoolean) {
+    lua_State* L = lua->getLuaState();
+    luaL_dostring(L, "return function(answer) seen = type(answer) .. ' ' .. tostring(answer) end");
+    int id = engine::LuaEngine::registerHandler(L, -1);
+    lua_settop(L, 0);
+    lua->executeBooleanEvent(id, true);
+    EXPECT_EQ(eval("seen"), "boolean true");
+    EXPECT_EQ(lua->executeBooleanEvent(0, true), 0);  // no handler
+    EXPECT_EQ(lua_gettop(L), 0);
+}
