@@ -39,6 +39,10 @@ public:
     // Calls the handler with one boolean argument (an answer from outside, such as an account binding's).
     virtual int executeBooleanEvent(int handler, bool value) = 0;
 
+    // Whether the last execute* was stopped from outside for not returning (a stuck script). A caller that would
+    // call the same handler again on its own, as the scheduler does, lets it go instead.
+    virtual bool lastCallStopped() const { return false; }
+
     // Where the running script is, as "file:line" of its innermost function; empty when no script runs.
     virtual std::string scriptLocation() { return {}; }
 };
