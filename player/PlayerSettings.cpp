@@ -62,7 +62,8 @@ const std::vector<std::string> kFlags = {"--headless", "--paced",   "--uncapped"
                                          "--help",     "--list-sizes", "--watch", "--no-watch", "--no-error-screen"};
 const std::vector<std::string> kValueOptions = {"--assets",     "--data-dir",   "--server", "--resources",
                                                 "--size",       "--scale",      "--seconds", "--lose-context-at",
-                                                "--frames",     "--screenshot", "--dump-scene", "--input"};
+                                                "--frames",     "--screenshot", "--dump-scene", "--input",
+                                                "--script-limit"};
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
