@@ -18,7 +18,9 @@
 #include "store/DatabaseDao.h"
 #include "tests/host/TempFolders.h"
 #include "util/TypeUtil.h"
+#include "tests/support/InProcessDevServer.h"
 #include "tests/support/ListeningServer.h"
+#include "tests/support/ResponseReceiver.h"
 
 using namespace std::chrono_literals;
 
@@ -70,15 +72,6 @@ private:
     std::map<std::string, std::pair<int, std::string>> answers_;
 };
 
-struct Receiver : engine::Object {
-    engine::Ref<engine::Object> response;
-    int calls = 0;
-    void onResponse(engine::Object* r) {
-        ++calls;
-        response = r;
-    }
-};
-
 bool sameNumber(const Json::Value& a, const Json::Value& b) {
     if (a.isIntegral() && b.isIntegral()) {
         if (a.isInt64() && b.isInt64()) return a.asInt64() == b.asInt64();
@@ -118,13 +111,7 @@ class DevServerExchangeTest : public TempFolders {
 protected:
     void SetUp() override {
         TempFolders::SetUp();
-        devserver::DevServerOptions options;
-        options.port = 0;
-        options.content = std::filesystem::path(TOVA_SOURCE_DIR) / "game/server";
-        options.data = root / "server";
-        server = std::make_unique<devserver::DevServer>(options);
-        std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
+        ASSERT_NO_FATAL_FAILURE(startDevServer(server, root / "server"));
         proxy = std::make_unique<RecordingProxy>(server->port());
         ::setenv("TOVA_SERVER", ("http://127.0.0.1:" + std::to_string(proxy->port()) + "/tova/").c_str(), 1);
         ::setenv("TOVA_MAC", "0a:1b:2c:3d:4e:5f", 1);
@@ -141,10 +128,10 @@ protected:
     // Sends through the channel and checks the answer against the response object the callback received.
     template <class ResponseClass>
     ResponseClass* exchange(const std::string& name, const Request& request) {
-        auto* receiver = new Receiver;
+        auto* receiver = new ResponseReceiver;
         receiver->autorelease();
         HttpClient* client = HttpClient::create(name);
-        client->setCallBackFun(receiver, &Receiver::onResponse);
+        client->setCallBackFun(receiver, &ResponseReceiver::onResponse);
         client->send(request);
         for (auto deadline = std::chrono::steady_clock::now() + 10s;
              receiver->calls == 0 && std::chrono::steady_clock::now() < deadline;) {

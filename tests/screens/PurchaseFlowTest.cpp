@@ -28,7 +28,9 @@
 #include "screens/Payer.h"
 #include "store/DatabaseDao.h"
 #include "tests/support/ChannelLogin.h"
+#include "tests/support/InProcessDevServer.h"
 #include "tests/support/ListeningServer.h"
+#include "tests/support/StepUntil.h"
 #include "util/TypeUtil.h"
 
 namespace {
@@ -150,22 +152,11 @@ protected:
         DialogTest::TearDown();
     }
 
-    void startServer() {
-        devserver::DevServerOptions options;
-        options.port = 0;
-        options.content = std::filesystem::path(TOVA_SOURCE_DIR) / "game/server";
-        options.data = root / "server";
-        server = std::make_unique<devserver::DevServer>(options);
-        std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
-    }
+    void startServer() { startDevServer(server, root / "server"); }
 
     // The loading screen's part: the login, its role in the store as the current player's, 40 coins on it.
     void logIn() {
-        engine::Ref<LoginResponse> login = logInThroughChannel([] {
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        });
+        engine::Ref<LoginResponse> login = logInThroughChannel(step);
         ASSERT_TRUE(login);
         Role role = login->role;
         role.coin = 40;
@@ -174,16 +165,11 @@ protected:
         playerId = role.id;
     }
 
-    // Runs frames until done holds or ten seconds pass; true when it held.
-    static bool runUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+    static void step() {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    static bool runUntil(const std::function<bool()>& done) { return stepUntil(done, step); }
     // The flow has let go of itself: only the test's reference is left, and no exchange is under way.
     static bool released(const engine::Object* flow) {
         return flow->retainCount() == 1 && engine::HttpService::shared().pendingCount() == 0;
