@@ -12,7 +12,7 @@
 
 #include "engine/render/Image.h"
 #include "tests/support/PlayerRun.h"
-#include "tests/support/SceneDump.h"
+#include "tests/support/JsonReading.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 
 #include "devserver/DevServer.h"
 #include "tests/support/PlayerRun.h"
-#include "tests/support/SceneDump.h"
+#include "tests/support/JsonReading.h"
 
 namespace fs = std::filesystem;
 

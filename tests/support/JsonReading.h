@@ -5,7 +5,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+
+// A JSON text; null when it does not parse.
+inline Json::Value parseJson(const std::string& text) {
+    Json::Value value;
+    std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    reader->parse(text.data(), text.data() + text.size(), &value, nullptr);
+    return value;
+}
 
 // A scene dump the player wrote (or any JSON file); a file that does not parse fails the test.
 inline Json::Value readJson(const std::filesystem::path& path) {
