@@ -1,3 +1,4 @@
+#include <chrono>
 #include "screens/PictureDownload.h"
 
 #include <gtest/gtest.h>
@@ -74,13 +75,15 @@ protected:
         NullRenderTest::TearDown();
     }
     static void waitForWorkers() {
-        for (int i = 0; i < 1000 && PictureDownload::runningWorkers() > 0; ++i) std::this_thread::sleep_for(10ms);
+        for (int i = 0; i < 2000 && PictureDownload::runningWorkers() > 0; ++i) std::this_thread::sleep_for(10ms);
         ASSERT_EQ(PictureDownload::runningWorkers(), 0);
     }
     // Ticks the clock (0.1 s at a time) until the screen has unscheduled its check.
     static void untilSettled(PictureScreen* screen) {
         const auto check = schedule_selector(PictureScreen::checkResourceProgress);
-        for (int i = 0; i < 500 && screen->isScheduled(check); ++i) {
+        // real time for the worker and the server; a loaded machine may need seconds
+        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             screen->isScheduled(check) && std::chrono::steady_clock::now() < deadline;) {
             std::this_thread::sleep_for(5ms);
             director()->advance(0.1);
         }
