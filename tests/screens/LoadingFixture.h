@@ -33,10 +33,7 @@ protected:
 
     void SetUp() override {
         DialogTest::SetUp();
-        dataDir = (assets.parent_path() / (assets.filename().string() + "-data")).string() + "/";
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        ::setenv("TOVA_DATA_DIR", dataDir.c_str(), 1);
+        dataDir = freshDataDir();
         ::setenv("TOVA_MAC", "0a:1b:2c:3d:4e:5f", 1);
         useServer(server.url());
         for (const char* name : {"bk_default.png", "bk_home_1.png", "bk_home_14.png", "bk_home_13.png"})

@@ -34,10 +34,7 @@ protected:
 
     void SetUp() override {
         DialogTest::SetUp();
-        dataDir = (assets.parent_path() / (assets.filename().string() + "-data")).string() + "/";
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        ::setenv("TOVA_DATA_DIR", dataDir.c_str(), 1);
+        dataDir = freshDataDir();
         ::setenv("TOVA_SERVER", (server.url() + "tova/").c_str(), 1);
         OverlayFileUtils::shared().setPreloadResourceDirectory(dataDir);
         for (const char* name :
