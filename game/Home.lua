@@ -121,11 +121,8 @@ titleScene = function()
     galleryLabel:setPosition(Point(size.width - 90, size.height - 95))
     layer:addChild(galleryLabel, 4)
 
-    -- The medal in the other corner opens the badge panel, the map button under it the world map.
+    -- The medal in the other corner opens the badge panel.
     Badges.addButton(layer, Point(90, size.height - 50))
-    WorldMap.titleButton(layer, Point(90, size.height - 150), function()
-        director:replaceScene(WorldMap.scene(function() director:replaceScene(titleScene()) end))
-    end)
     Shop.titleButton(layer, Point(size.width - 90, size.height - 150), function()
         director:replaceScene(Shop.scene(function() director:replaceScene(titleScene()) end))
     end)
@@ -143,6 +140,11 @@ titleScene = function()
     local levelsLabel = Label:create("levels", "DejaVu Sans", 22)
     levelsLabel:setPosition(Point(90, size.height - 195))
     layer:addChild(levelsLabel, 4)
+
+    -- Under that, the world map.
+    WorldMap.titleButton(layer, Point(90, size.height - 250), function()
+        director:replaceScene(WorldMap.scene(function() director:replaceScene(titleScene()) end))
+    end)
 
     -- The title, and a line under the button (Chinese text falls back to the CJK font).
     local title = Label:create("tova", "DejaVu Sans", 96)
