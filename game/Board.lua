@@ -5,8 +5,9 @@
 -- A move swaps two gems: tap one, then another, or drag one onto another. Rows and columns of three or more of a
 -- colour clear, the gems above fall and new ones drop in, until nothing more matches. The listener hears of each
 -- stage: selected (the first gem of a move), moved (the swap begins), settled (the board is still again) and
--- scored (points); its anyPair, when it says true, lets any two gems swap (a lesson picks them), else only
--- neighbours do.
+-- scored (the gems cleared at once, the lengths of their rows and columns, and the wave of the move: 1 for the
+-- swap's own matches, 2 for the first gems that fall into a match, and so on); its anyPair, when it says true,
+-- lets any two gems swap (a lesson picks them), else only neighbours do. A board with no move left is dealt anew.
 
 local Board = {}
 Board.__index = Board
@@ -124,6 +125,7 @@ function Board:tryMove(a, b)
     self.selected = nil
     self.ring:setVisible(false)
     self.busy = true
+    self.wave = 0
     self.listener.moved()
     local ga, gb = self.gems[a[1]][a[2]], self.gems[b[1]][b[2]]
     ga:runAction(MoveTo:create(SWAP_SECONDS, self:centre(b[1], b[2])))
@@ -137,13 +139,14 @@ function Board:after(seconds, fn)
     self.layer:runAction(Sequence:create(DelayTime:create(seconds), CallFunc:create(fn)))
 end
 
--- The cells in rows or columns of three or more of one colour, as a set keyed by c * ROWS + r.
+-- The cells in rows or columns of three or more of one colour, as a set keyed by c * ROWS + r, and the length
+-- of each such row or column.
 function Board:matches()
-    local found, any = {}, false
+    local found, runs = {}, {}
     local function run(cells)
         if #cells >= 3 then
             for _, cell in ipairs(cells) do found[cell[1] * ROWS + cell[2]] = cell end
-            any = true
+            runs[#runs + 1] = #cells
         end
     end
     for r = 0, ROWS - 1 do
@@ -168,17 +171,65 @@ function Board:matches()
         end
         run(cells)
     end
-    return any and found or nil
+    if #runs == 0 then return nil end
+    return found, runs
+end
+
+-- Swaps the colours of two cells (gems stay where they are); used to try a move.
+function Board:swapColours(a, b)
+    self.colours[a[1]][a[2]], self.colours[b[1]][b[2]] = self.colours[b[1]][b[2]], self.colours[a[1]][a[2]]
+end
+
+-- A swap of two neighbours that makes a match, as two cells {c, r}, or nil when there is none.
+function Board:findMove()
+    for r = 0, ROWS - 1 do
+        for c = 0, COLUMNS - 1 do
+            for _, d in ipairs({ { 1, 0 }, { 0, 1 } }) do
+                local a, b = { c, r }, { c + d[1], r + d[2] }
+                if b[1] < COLUMNS and b[2] < ROWS then
+                    self:swapColours(a, b)
+                    local found = self:matches()
+                    self:swapColours(a, b)
+                    if found then return a, b end
+                end
+            end
+        end
+    end
+    return nil
+end
+
+-- Plays a move as if the player had made it; false while the board is busy.
+function Board:play(a, b)
+    if self.busy then return false end
+    self:tryMove(a, b)
+    return true
+end
+
+-- Deals new colours to every gem when no move is left (none makes a match of its own).
+function Board:dealWhenStuck()
+    if self:findMove() then return end
+    for c = 0, COLUMNS - 1 do
+        for r = 0, ROWS - 1 do self.colours[c][r] = nil end
+    end
+    for c = 0, COLUMNS - 1 do
+        for r = 0, ROWS - 1 do
+            self.colours[c][r] = self:freshColour(c, r)
+            self.gems[c][r]:setColor(PALETTE[self.colours[c][r]])
+        end
+    end
+    self:dealWhenStuck()
 end
 
 -- Clears what matches, lets the columns fall and fills them from the top, and goes on until nothing matches.
 function Board:resolve()
-    local found = self:matches()
+    local found, runs = self:matches()
     if not found then
+        self:dealWhenStuck()
         self.busy = false
         self.listener.settled()
         return
     end
+    self.wave = (self.wave or 0) + 1
     local cleared = 0
     for _, cell in pairs(found) do
         local gem = self.gems[cell[1]][cell[2]]
@@ -189,7 +240,7 @@ function Board:resolve()
         self.colours[cell[1]][cell[2]] = nil
         cleared = cleared + 1
     end
-    self.listener.scored(cleared * 10)
+    self.listener.scored(cleared, runs, self.wave)
     self:after(CLEAR_SECONDS, function()
         self:fall()
         self:after(FALL_SECONDS, function() self:resolve() end)
