@@ -201,7 +201,7 @@ function Level.scene(level, onLeave)
             ResourceMgr:playSound("click.wav")
             dialog = MessageDlg:create03("", text("lbl_win"), text("lbl_final_score", score), true, true)
             local row = starRow(stars)
-            row:setPosition(Point(0, 120))
+            row:setPosition(LayoutUtil:pointOfScreen(0.5, 0.76))
             dialog:addChild(row, 10)
             row:runAction(AnimationUtil:showPartical(row, "star.plist"))
         else
