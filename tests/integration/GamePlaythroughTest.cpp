@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <json/reader.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "devserver/DevServer.h"
+#include "engine/base/Array.h"
+#include "devserver/GameStore.h"
+#include "store/BadgeStoreInfo.h"
+#include "store/DatabaseDao.h"
+#include "store/LevelStoreInfo.h"
+#include "store/PropStoreInfo.h"
+#include "store/UserInfo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The sample game played by tova-player (headless, paced to real time) against the devserver on a free port of
+// 127.0.0.1 with the game's own server content, as a player would over an evening, by two accounts (two data
+// directories, two devices). After each run the test reads the account's store through DatabaseDao and the
+// devserver's own store. Screenshots of every screen stay in the build tree (game-playthrough/).
+class GamePlaythrough : public ::testing::Test {
+protected:
+    struct Account {
+        std::string name;
+        std::string mac;  // the device: its account on the server and its store's key
+        fs::path data() const { return fs::current_path() / "game-playthrough" / name / "data"; }
+    };
+
+    static void SetUpTestSuite() {
+        fs::remove_all(root());
+        fs::create_directories(root());
+        devserver::DevServerOptions options;
+        options.port = 0;
+        options.content = fs::path(TOVA_GAME_DIR) / "server";
+        options.data = root() / "server";
+        server = std::make_unique<devserver::DevServer>(options);
+        std::string error;
+        ASSERT_TRUE(server->start(&error)) << error;
+    }
+    static void TearDownTestSuite() { server.reset(); }
+
+    static fs::path root() { return fs::current_path() / "game-playthrough"; }
+    static fs::path shot(const std::string& name) { return root() / "screens" / (name + ".png"); }
+    static std::string at(double seconds, const std::string& command) {
+        return "at " + std::to_string(seconds) + " " + command + "\n";
+    }
+    static std::string screenshot(double seconds, const std::string& name) {
+        return at(seconds, "screenshot " + shot(name).string());
+    }
+    static std::string dump(double seconds, const fs::path& file) { return at(seconds, "dump " + file.string()); }
+    // A board cell's centre on this screen (640 x 960), as "x y": column c, row r from the top.
+    static std::string cell(int c, int r) { return std::to_string(89 + 76 * c) + " " + std::to_string(810 - 76 * r); }
+
+    // Plays the input (times in game seconds) for the account; false when the player failed or a script error
+    // was logged. run names the log file.
+    static ::testing::AssertionResult play(const Account& account, const std::string& run, const std::string& input,
+                                           double seconds, const std::string& environment = "") {
+        const fs::path dir = root() / account.name;
+        fs::create_directories(dir);
+        fs::create_directories(root() / "screens");
+        std::ofstream(dir / (run + ".txt")) << input;
+        const fs::path log = dir / (run + ".log");
+        const std::string url = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
+        const std::string command = "SDL_AUDIODRIVER=dummy TOVA_MAC=" + account.mac + " " + environment + " '" +
+                                    TOVA_PLAYER_PATH + "' --assets '" + TOVA_GAME_DIR + "' --data-dir '" +
+                                    account.data().string() + "' --server '" + url + "tova/' --resources '" + url +
+                                    "' --headless --paced --seconds " + std::to_string(seconds) + " --input '" +
+                                    (dir / (run + ".txt")).string() + "' >'" + log.string() + "' 2>&1";
+        const bool ran = std::system(command.c_str()) == 0;
+        const std::string output = read(log);
+        if (!ran || output.find("LUA ERROR") != std::string::npos)
+            return ::testing::AssertionFailure() << command << "\n" << output;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Opens the account's store as the host does (its data directory, its device's key) for the checks.
+    struct Store {
+        explicit Store(const Account& account) {
+            ::setenv("TOVA_DATA_DIR", (account.data().string() + "/").c_str(), 1);
+            ::setenv("TOVA_MAC", account.mac.c_str(), 1);
+            DatabaseDao::initdb();
+        }
+        ~Store() {
+            ::unsetenv("TOVA_DATA_DIR");
+            ::unsetenv("TOVA_MAC");
+        }
+        UserInfo* player() const {
+            engine::Array* users = DatabaseDao::getUserInfos();
+            return users && users->count() == 1 ? static_cast<UserInfo*>(users->objectAtIndex(0)) : nullptr;
+        }
+    };
+
+    // The devserver's store, read beside the running server.
+    static void withServerStore(const std::function<void(devserver::GameStore&)>& check) {
+        devserver::GameStore store;
+        std::string error;
+        ASSERT_TRUE(store.open(root() / "server", &error)) << error;
+        store.transaction([&] {
+            check(store);
+            return true;
+        });
+    }
+
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static Json::Value readJson(const fs::path& path) {
+        std::ifstream in(path);
+        Json::Value root;
+        Json::CharReaderBuilder builder;
+        std::string errors;
+        EXPECT_TRUE(Json::parseFromStream(builder, in, &root, &errors)) << path << ": " << errors;
+        return root;
+    }
+    static const Json::Value* find(const Json::Value& node, const std::function<bool(const Json::Value&)>& match) {
+        if (match(node)) return &node;
+        for (const Json::Value& child : node["children"])
+            if (const Json::Value* found = find(child, match)) return found;
+        return nullptr;
+    }
+    static bool holds(const fs::path& dumpFile, const std::string& className) {
+        return find(readJson(dumpFile)["scene"], [&](const Json::Value& n) { return n["class"] == className; });
+    }
+
+    static inline std::unique_ptr<devserver::DevServer> server;
+    const Account first{"first", "0a:00:00:00:00:01"};
+    const Account second{"second", "0a:00:00:00:00:02"};
+};
+
+TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
+    const fs::path dir = root() / first.name;
+    // The first start: the download and the login, the start button, level 1 from the map with its lesson played
+    // by taps and the rest by the board itself, the result, the walk to level 2 (which opens by itself with its
+    // lesson), giving level 2 up and its short ranking, and back to the map.
+    const std::string firstEvening =
+        screenshot(4.0, "loading") + at(4.2, "tap 320 179") + screenshot(4.9, "map") + at(5.0, "tap 445 70") +
+        screenshot(5.9, "level-lesson") + at(6.0, "tap 320 120") + at(6.5, "tap 320 120") +
+        at(7.0, "tap " + cell(0, 0)) + at(7.5, "tap " + cell(5, 0)) + at(10.0, "tap " + cell(0, 1)) +
+        at(10.5, "tap " + cell(1, 8)) + at(13.0, "tap " + cell(0, 4)) + at(13.5, "tap " + cell(6, 4)) +
+        at(16.0, "tap " + cell(6, 0)) + at(16.5, "tap " + cell(5, 8)) + dump(26.8, dir / "won.json") +
+        screenshot(26.8, "level-won") + at(27.5, "tap 320 368") + screenshot(29.5, "map-walk") +
+        dump(33.5, dir / "level2.json") + at(34.0, "tap 80 50") + dump(36.0, dir / "lost.json") +
+        screenshot(36.0, "ranking-lost") + at(36.5, "tap 320 157") + dump(38.0, dir / "back.json") + at(38.2, "quit");
+    ASSERT_TRUE(play(first, "first-start", firstEvening, 40, "TOVA_AUTOPLAY=1"));
+    for (const char* name : {"home_bg.png", "news.txt", "server_banner.png", "server_notice.txt"}) {
+        EXPECT_EQ(read(first.data() / name), read(fs::path(TOVA_GAME_DIR) / "server/res6" / name)) << name;
+    }
+    EXPECT_TRUE(holds(dir / "won.json", "MessageDlg")) << "the result dialog";
+    EXPECT_TRUE(holds(dir / "level2.json", "GuideLayer")) << "the walk opened level 2 with its lesson";
+    EXPECT_TRUE(holds(dir / "lost.json", "RankNode")) << "the short ranking of a lost level";
+    EXPECT_TRUE(holds(dir / "back.json", "MapLayer"));
+    int64_t firstId = 0;
+    {
+        Store store(first);
+        UserInfo* player = store.player();
+        ASSERT_TRUE(player);
+        firstId = player->getId();
+        EXPECT_EQ(player->getLife(), 4) << "the lost level cost a life";
+        LevelStoreInfo* won = DatabaseDao::getLevelStoreInfo(1);
+        ASSERT_TRUE(won);
+        EXPECT_GE(won->getScore(), 600);
+        EXPECT_GE(won->getStars(), 1);
+        EXPECT_LE(won->getStars(), 3);
+        EXPECT_FALSE(DatabaseDao::getLevelStoreInfo(2)) << "a lost level leaves no result";
+        EXPECT_TRUE(DatabaseDao::getBadgeStoreInfo("huizhang_1")) << "level 1 earns the first badge";
+    }
+    withServerStore([&](devserver::GameStore& store) { EXPECT_TRUE(store.role(firstId)); });
+
+    // The second device's first start: its own account, a friend of the first on this server.
+    ASSERT_TRUE(play(second, "first-start", screenshot(4.0, "loading-second") + at(4.2, "tap 320 179") +
+                                                screenshot(5.5, "map-second") + at(5.6, "quit"),
+                     7));
+    int64_t secondId = 0;
+    {
+        Store store(second);
+        ASSERT_TRUE(store.player());
+        secondId = store.player()->getId();
+    }
+    EXPECT_NE(secondId, firstId);
+
+    // The first account comes back: its results reach the server at the login; the shop sells it a hammer and a
+    // pack of coins, and the badge panel shows its badge.
+    const std::string shopping = at(4.2, "tap 320 179") + at(5.0, "tap 435 926") + at(6.0, "tap 480 614") +
+                                 at(9.0, "tap 480 365") + screenshot(12.0, "shop") + at(12.5, "tap 320 115") +
+                                 at(13.5, "tap 576 917") + screenshot(14.5, "badges") +
+                                 dump(14.5, dir / "badges.json") + at(15.0, "quit");
+    ASSERT_TRUE(play(first, "shopping", shopping, 16));
+    EXPECT_TRUE(holds(dir / "badges.json", "BadgeLayer"));
+    {
+        Store store(first);
+        ASSERT_TRUE(store.player());
+        EXPECT_EQ(store.player()->getCoin(), 60) << "the coin pack";
+        PropStoreInfo* hammer = DatabaseDao::getPropStoreInfo(1);
+        ASSERT_TRUE(hammer);
+        EXPECT_EQ(hammer->getCountNum(), 1);
+        EXPECT_TRUE(DatabaseDao::getLevelStoreInfo(1));
+    }
+    withServerStore([&](devserver::GameStore& store) {
+        std::optional<devserver::RoleRow> role = store.role(firstId);
+        ASSERT_TRUE(role);
+        EXPECT_EQ(role->coin, 60);
+        EXPECT_EQ(role->life, 4);
+        ASSERT_EQ(store.levels(firstId).size(), 1u) << "the won level reached the server";
+        EXPECT_EQ(store.levels(firstId)[0].lid, 1);
+        bool hammer = false;
+        for (const devserver::PropRow& p : store.props(firstId)) hammer = hammer || p.goodId == 1;
+        EXPECT_TRUE(hammer);
+    });
+}
+
+}  // namespace
