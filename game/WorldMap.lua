@@ -45,7 +45,7 @@ end
 WorldMap.openLevel = openLevel
 
 -- The bar over the map: lives and coins (read again every half second: the social panel and the shop change
--- them), the shop and the badge panel.
+-- them), the shop, the badge panel and the friends' list.
 local function addBar(scene)
     local bar = Layer:create()
     scene:addChild(bar, 10)
@@ -77,6 +77,11 @@ local function addBar(scene)
     menu:setPosition(at(0.68, 0.965))
     bar:addChild(menu, 1)
     Badges.addButton(bar, at(0.9, 0.955))
+
+    -- The friends: the social panel's list for sending lives.
+    local friends = Menu:create(Level.button(text("lbl_notice_1"), 0.55, function() SocialLayer:create(scene, 1) end))
+    friends:setPosition(at(0.14, 0.05))
+    bar:addChild(friends, 1)
 end
 
 mapScene = function()

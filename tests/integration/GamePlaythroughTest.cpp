@@ -189,12 +189,14 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
     EXPECT_NE(secondId, firstId);
 
     // The first account comes back: its results reach the server at the login; the shop sells it a hammer and a
-    // pack of coins, and the badge panel shows its badge.
+    // pack of coins, the badge panel shows its badge, and it sends every friend a life.
     const std::string shopping = at(4.2, "tap 320 179") + at(5.0, "tap 435 926") + at(6.0, "tap 480 614") +
                                  at(9.0, "tap 480 365") + screenshot(12.0, "shop") + at(12.5, "tap 320 115") +
                                  at(13.5, "tap 576 917") + screenshot(14.5, "badges") +
-                                 dump(14.5, dir / "badges.json") + at(15.0, "quit");
-    ASSERT_TRUE(play(first, "shopping", shopping, 16));
+                                 dump(14.5, dir / "badges.json") + at(15.0, "tap 65 892") + at(15.8, "tap 90 48") +
+                                 at(16.8, "tap 130 767") + screenshot(17.2, "social-send") + at(17.4, "tap 420 80") +
+                                 at(18.5, "quit");
+    ASSERT_TRUE(play(first, "shopping", shopping, 19));
     EXPECT_TRUE(holds(dir / "badges.json", "BadgeLayer"));
     {
         Store store(first);
@@ -215,7 +217,29 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
         bool hammer = false;
         for (const devserver::PropRow& p : store.props(firstId)) hammer = hammer || p.goodId == 1;
         EXPECT_TRUE(hammer);
+        bool sent = false;
+        for (const devserver::MessageRow& m : store.messagesTo(secondId)) sent = sent || m.rid == firstId;
+        EXPECT_TRUE(sent) << "the life sent to the second account waits on the server";
     });
+
+    // The second account finds the life in its message indicator and takes every gift.
+    const fs::path secondDir = root() / second.name;
+    ASSERT_TRUE(play(second, "gifts", at(4.2, "tap 320 179") + at(5.6, "tap 575 50") + screenshot(6.6, "social-gifts") +
+                                          at(7.0, "tap 420 80") + dump(8.0, secondDir / "taken.json") + at(8.2, "quit"),
+                     9));
+    withServerStore([&](devserver::GameStore& store) {
+        for (const devserver::MessageRow& m : store.messagesTo(secondId)) {
+            EXPECT_NE(m.rid, firstId) << "the life was taken: " << m.content;
+        }
+        std::optional<devserver::RoleRow> role = store.role(secondId);
+        ASSERT_TRUE(role);
+        EXPECT_EQ(role->life, 5) << "a full account keeps five lives";
+    });
+    {
+        Store store(second);
+        ASSERT_TRUE(store.player());
+        EXPECT_EQ(store.player()->getLife(), 5);
+    }
 }
 
 }  // namespace
