@@ -15,7 +15,8 @@ engine::SEL_CallFuncO s_selector = nullptr;
 
 SDKHttpCallback::~SDKHttpCallback() {
     if (m_handler > 0)
-        if (engine::ScriptEngine* script = engine::ScriptEngineManager::current()) script->removeScriptHandler(m_handler);
+        if (engine::ScriptEngine* script = engine::ScriptEngineManager::current())
+            script->removeScriptHandler(m_handler);
 }
 
 void SDKHttpCallback::setupTarget(engine::Object* target, engine::SEL_CallFuncO selector) {

@@ -192,14 +192,17 @@ void MapLayer::walk(int unlocked) {
     }
     const int page = (unlocked + kNodesPerPage - 1) / kNodesPerPage - 1;  // counted from 0
     const int slot = unlocked - kNodesPerPage * page;
+    if (page == 0 && slot == 1) {  // no node before the first: nothing to walk from
+        setMenusEnable(true);
+        return;
+    }
     engine::FiniteTimeAction* move = nullptr;
     if (slot > 1) {
         move = engine::MoveTo::create(kWalkSeconds, m_positions[page][slot - 1] + engine::Point(0, kMarkerRise));
     } else {
         const engine::Point first = m_positions[page][0];
         const engine::Point last = m_positions[page - 1][kNodesPerPage - 1];
-        move = engine::MoveBy::create(kWalkSeconds,
-                                      engine::Point(first.x - last.x, kPageHeight + (first.y - last.y)));
+        move = engine::MoveBy::create(kWalkSeconds, engine::Point(first.x - last.x, kPageHeight + (first.y - last.y)));
     }
     m_marker->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.5f),
@@ -210,8 +213,10 @@ void MapLayer::walk(int unlocked) {
 void MapLayer::storeOwnLevel(int unlocked) {
     const int64_t id = DatabaseDao::getUserId();
     FriendList own;
-    if (FriendList* stored = DatabaseDao::getFriend(id)) own = *stored;
-    else own.setUid(id);
+    if (FriendList* stored = DatabaseDao::getFriend(id))
+        own = *stored;
+    else
+        own.setUid(id);
     own.setLevel(unlocked);
     DatabaseDao::setFriendList(own);
     setProgressInfo();
@@ -233,9 +238,9 @@ void MapLayer::openNode() {
     BorderLabel* number = levelNumber(m_newNode->getTag());
     number->setPosition(LayoutUtil::pointOfNode(m_newNode.get(), 0.5f, 0.85f));
     m_newNode->addChild(number);
-    m_newNode->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.2f),
-                                                  engine::ScaleTo::create(0.2f, 1.0f),
-                                                  engine::CallFunc::create(this, callfunc_selector(MapLayer::playNode))));
+    m_newNode->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.2f), engine::ScaleTo::create(0.2f, 1.0f),
+                                 engine::CallFunc::create(this, callfunc_selector(MapLayer::playNode))));
 }
 
 void MapLayer::playNode() {
@@ -273,8 +278,8 @@ void MapLayer::createFigure(int level, engine::Node* page, engine::MenuItemImage
     const int64_t own = DatabaseDao::getUserId();
     for (size_t i = 0; i < found->second.size(); ++i) {
         const FriendList* record = found->second[i].get();
-        engine::MenuItemImage* figure = engine::MenuItemImage::create(kFigurePicture, kFigurePicture, this,
-                                                                      menu_selector(MapLayer::showFriends));
+        engine::MenuItemImage* figure =
+            engine::MenuItemImage::create(kFigurePicture, kFigurePicture, this, menu_selector(MapLayer::showFriends));
         if (!figure) {
             figure = engine::MenuItemImage::create();
             figure->setTarget(this, menu_selector(MapLayer::showFriends));

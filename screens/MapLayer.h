@@ -80,7 +80,7 @@ private:
     std::map<int, std::vector<engine::Ref<FriendList>>> m_figuresByLevel;
     std::map<int64_t, engine::MenuItemImage*> m_figureByFriend;  // children of the pages
     std::map<engine::Object*, bool> m_figureExpanded;
-    std::map<engine::Object*, bool> m_figureSide;  // true for figures of even slots
+    std::map<engine::Object*, bool> m_figureSide;         // true for figures of even slots
     std::vector<std::vector<engine::Point>> m_positions;  // each page's slots
     PictureDownload m_pictures;
     engine::ScrollView* m_scrollView = nullptr;

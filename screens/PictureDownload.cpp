@@ -57,7 +57,11 @@ void PictureDownload::wait(const std::string& address, engine::Node* node, const
     if (!indicator) return;
     indicator->setPosition(LayoutUtil::pointOfNode(node, at.x, at.y));
     node->addChild(indicator, 0, kWaitingTag);
-    m_pending[address] = node;
+    auto [entry, added] = m_pending.try_emplace(address, node);
+    if (!added && entry->second.get() != node) {
+        m_replaced.emplace_back(address, entry->second);
+        entry->second = node;
+    }
 }
 
 void PictureDownload::start() {
@@ -75,9 +79,8 @@ void PictureDownload::resourceLoadingFunc(std::shared_ptr<Flags> flags, std::vec
     GamePlatform::lockScreen(true);
     for (const std::string& address : addresses) {
         OSLib::UrlTransfer transfer;
-        if (transfer.init() != 0 ||
-            transfer.downloadFile(address, dataDirectory + fileName(address), nullptr, nullptr, nullptr, nullptr) !=
-                0) {
+        if (transfer.init() != 0 || transfer.downloadFile(address, dataDirectory + fileName(address), nullptr, nullptr,
+                                                          nullptr, nullptr) != 0) {
             flags->OnDownloadError();
             return;
         }
@@ -96,13 +99,15 @@ bool PictureDownload::downloadFailed() const {
 bool PictureDownload::check() {
     const bool failed = downloadFailed();
     if (!failed && !downloadEnded()) return false;
-    for (const auto& [address, node] : m_pending) {
-        if (address.empty() && m_layout.skipEmptyAddress) continue;
+    const auto settle = [&](const std::string& address, engine::Node* node) {
+        if (address.empty() && m_layout.skipEmptyAddress) return;
         node->removeChildByTag(kWaitingTag, true);
-        if (failed) continue;
-        if (engine::Sprite* picture = engine::Sprite::create(fileName(address))) place(node.get(), picture);
-    }
-    m_pending.clear();
+        if (failed) return;
+        if (engine::Sprite* picture = engine::Sprite::create(fileName(address))) place(node, picture);
+    };
+    for (const auto& [address, node] : m_pending) settle(address, node.get());
+    for (const auto& [address, node] : m_replaced) settle(address, node.get());
+    clear();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -52,10 +53,14 @@ public:
         return showOrWait(node, address, m_layout.position, m_layout.position);
     }
     // Puts the turning waiting indicator (tag 100) into node at the fractions given and enters node under address;
-    // a second node for the same address takes the place of the first.
+    // a second node for the same address takes the place of the first in the map, and the first is kept aside so
+    // that it, too, loses its indicator and gets the picture.
     void wait(const std::string& address, engine::Node* node, const engine::Point& at);
     // Forgets the pending pictures (a list built again); a running worker goes on into its own state.
-    void clear() { m_pending.clear(); }
+    void clear() {
+        m_pending.clear();
+        m_replaced.clear();
+    }
     const std::map<std::string, engine::Ref<engine::Node>>& pending() const { return m_pending; }
 
     // Starts the worker over a copy of the pending addresses (ascending, empty ones left out when the layout skips
@@ -91,5 +96,6 @@ public:
 private:
     PictureLayout m_layout;
     std::map<std::string, engine::Ref<engine::Node>> m_pending;
+    std::vector<std::pair<std::string, engine::Ref<engine::Node>>> m_replaced;  // earlier nodes of a pending address
     std::shared_ptr<Flags> m_flags;
 };

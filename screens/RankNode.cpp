@@ -143,7 +143,8 @@ std::vector<RankInfo> RankNode::mergeOwnEntry(const std::vector<RankInfo>& known
 
 bool RankNode::exsit(const std::vector<RankInfo>& list, const std::string& figureUrl, const std::string& nickname) {
     return std::any_of(list.begin(), list.end(), [&](const RankInfo& entry) {
-        return (!nickname.empty() && entry.nickname == nickname) || (!figureUrl.empty() && entry.figureUrl == figureUrl);
+        return (!nickname.empty() && entry.nickname == nickname) ||
+               (!figureUrl.empty() && entry.figureUrl == figureUrl);
     });
 }
 

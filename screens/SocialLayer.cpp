@@ -34,17 +34,23 @@ constexpr float kTextSize = 30;
 const char* titleOf(int mode) {
     switch (mode) {
         case SocialLayer::kSendLives:
-        case SocialLayer::kRequests: return "lbl_hep_friends.png";
-        case SocialLayer::kGifts: return "lbl_get_gift.png";
-        default: return "lbl_friend.png";
+        case SocialLayer::kRequests:
+            return "lbl_hep_friends.png";
+        case SocialLayer::kGifts:
+            return "lbl_get_gift.png";
+        default:
+            return "lbl_friend.png";
     }
 }
 
 const char* noticeOf(int mode) {
     switch (mode) {
-        case SocialLayer::kSendLives: return "lbl_notice_1";
-        case SocialLayer::kGifts: return "lbl_notice_2";
-        default: return "lbl_notice_3";
+        case SocialLayer::kSendLives:
+            return "lbl_notice_1";
+        case SocialLayer::kGifts:
+            return "lbl_notice_2";
+        default:
+            return "lbl_notice_3";
     }
 }
 
@@ -125,9 +131,15 @@ void SocialLayer::createBox() {
     m_box->addChild(m_listView, 1);
 
     switch (m_mode) {
-        case kGifts: createPanel(kGiftMessage); break;
-        case kRequests: createPanel(kRequestMessage); break;
-        default: createPanel(kFriendList); break;
+        case kGifts:
+            createPanel(kGiftMessage);
+            break;
+        case kRequests:
+            createPanel(kRequestMessage);
+            break;
+        default:
+            createPanel(kFriendList);
+            break;
     }
     if (m_mode != kGifts) addSelectAll();
     if (m_mode != kAskLives) addSideButton();
@@ -149,9 +161,9 @@ void SocialLayer::addSelectAll() {
 }
 
 void SocialLayer::addSideButton() {
-    engine::MenuItemImage* item =
-        m_mode == kGifts ? button("lbl_help.png", this, menu_selector(SocialLayer::helpFriends))
-                         : button("lbl_get_gifts.png", this, menu_selector(SocialLayer::showGifts));
+    engine::MenuItemImage* item = m_mode == kGifts
+                                      ? button("lbl_help.png", this, menu_selector(SocialLayer::helpFriends))
+                                      : button("lbl_get_gifts.png", this, menu_selector(SocialLayer::showGifts));
     if (!item) return;
     SoundMenu* menu = SoundMenu::createWithItems({item});
     menu->setPosition(LayoutUtil::pointOfNode(m_box, 0.86f, 0.855f));
@@ -160,8 +172,9 @@ void SocialLayer::addSideButton() {
 
 void SocialLayer::addBottomRow() {
     engine::MenuItemImage* close =
-        button("btn_setting.png", this, static_cast<engine::SEL_MenuHandler>(
-                                            static_cast<void (SocialLayer::*)(engine::Object*)>(&SocialLayer::dismiss)));
+        button("btn_setting.png", this,
+               static_cast<engine::SEL_MenuHandler>(
+                   static_cast<void (SocialLayer::*)(engine::Object*)>(&SocialLayer::dismiss)));
     engine::SEL_MenuHandler action = nullptr;
     const char* actionPicture = "lbl_send.png";
     switch (m_mode) {
@@ -169,12 +182,16 @@ void SocialLayer::addBottomRow() {
             action = menu_selector(SocialLayer::giftRequest);
             actionPicture = "lbl_get.png";
             break;
-        case kSendLives: action = menu_selector(SocialLayer::sendRequest); break;
+        case kSendLives:
+            action = menu_selector(SocialLayer::sendRequest);
+            break;
         case kGifts:
             action = menu_selector(SocialLayer::readMsgRequest);
             actionPicture = "lbl_clear.png";
             break;
-        default: action = menu_selector(SocialLayer::readMsgRequest); break;
+        default:
+            action = menu_selector(SocialLayer::readMsgRequest);
+            break;
     }
     engine::MenuItemImage* act = button("btn_setting.png", this, action);
     if (!close || !act) return;

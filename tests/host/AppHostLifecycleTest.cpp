@@ -2,9 +2,9 @@
 
 #include "engine/action/IntervalActions.h"
 #include "engine/core/Director.h"
+#include "engine/io/HttpService.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "engine/io/HttpService.h"
 #include "host/AppHost.h"
 #include "screens/MessageLayer.h"
 #include "store/DatabaseDao.h"

@@ -13,17 +13,17 @@
 
 #include "devserver/DevServer.h"
 #include "devserver/Tokens.h"
+#include "engine/base/Array.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "host/desktop/DevServerJavaSide.h"
 #include "host/platform/JavaSide.h"
 #include "host/platform/SdkClient.h"
 #include "host/platform/SdkService.h"
-#include "host/desktop/DevServerJavaSide.h"
-#include "engine/base/Array.h"
 #include "store/DatabaseDao.h"
 #include "store/UserInfo.h"
-#include "util/TypeUtil.h"
 #include "tests/scene/RecordingScriptEngine.h"
+#include "util/TypeUtil.h"
 
 namespace {
 

@@ -110,8 +110,8 @@ TEST_F(BindingAnswerTest, AnOkAnswerGoesToTheScriptHandlerOrElseToTheNativeListe
 }
 
 TEST_F(BindingAnswerTest, AFailedBindingStoresNothingAndOnlyTheNativeListenerHearsIt) {
-    for (engine::Object* response : {static_cast<engine::Object*>(nullptr),
-                                     static_cast<engine::Object*>(answer("DENIED"))}) {
+    for (engine::Object* response :
+         {static_cast<engine::Object*>(nullptr), static_cast<engine::Object*>(answer("DENIED"))}) {
         SCOPED_TRACE(response ? "DENIED" : "no answer");
         listener->answers.clear();
         SDKHttpCallback::setupTarget(listener, &Listener::heard);

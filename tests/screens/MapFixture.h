@@ -18,9 +18,9 @@
 #include "store/FriendList.h"
 #include "store/LevelInfo.h"
 #include "store/LevelStoreInfo.h"
-#include "toolkit/BorderLabel.h"
 #include "tests/render/NullRenderFixture.h"
 #include "tests/scene/RecordingScriptEngine.h"
+#include "toolkit/BorderLabel.h"
 
 // The null renderer over the map's pictures (a 640 x 1540 page, 100 x 100 level icons, a 60 x 60 figure), a map
 // whose every page has the slots below, a store of its own in a data directory behind the overlay, and a

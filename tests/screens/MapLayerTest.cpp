@@ -50,12 +50,12 @@ TEST_F(MapTest, TheScrollViewsSizesAndItsFirstOffsetFollowTheNextLevelAndTheScre
     };
     const float tall = 9.5f * 1540 - 80 + 828, taller = 9.5f * 1540 - 255 + 828;
     const Case cases[] = {
-        {960, 0, 0, tall},                               // next level 1: kept
-        {960, 5, 0, tall},                               // level 6: kept
-        {960, 6, 480 - slot(7).y, tall},                 // level 7: centred
-        {960, 20, 480 - (2 * 1540 + slot(1).y), tall},   // level 21, first slot of page 3: centred
-        {960, 92, -9.5f * 1540, tall},                   // level 93, among the last five: the far end
-        {1136, 14, 568 - (1540 + slot(5).y), taller},  // level 15 on a tall screen
+        {960, 0, 0, tall},                              // next level 1: kept
+        {960, 5, 0, tall},                              // level 6: kept
+        {960, 6, 480 - slot(7).y, tall},                // level 7: centred
+        {960, 20, 480 - (2 * 1540 + slot(1).y), tall},  // level 21, first slot of page 3: centred
+        {960, 92, -9.5f * 1540, tall},                  // level 93, among the last five: the far end
+        {1136, 14, 568 - (1540 + slot(5).y), taller},   // level 15 on a tall screen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("passed " + std::to_string(c.passed) + " on " + std::to_string(c.screenHeight));
@@ -118,7 +118,7 @@ TEST_F(MapTest, AfterAPassedLevelTheMarkerWalksToTheNewNodeWhichOpensAndIsTapped
         engine::Point arrival;  // in the marker's page
     };
     const Case cases[] = {
-        {4, slot(6) + engine::Point(0, 110)},                                     // on the same page
+        {4, slot(6) + engine::Point(0, 110)},                   // on the same page
         {9, engine::Point(slot(1).x, slot(1).y + 1540 + 110)},  // from the last node of page 1 onto page 2
     };
     for (const Case& c : cases) {

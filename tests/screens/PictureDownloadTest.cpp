@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "PictureServer.h"
 #include "engine/core/Scheduler.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "host/platform/OverlayFileUtils.h"
 #include "resources/FileUtil.h"
 #include "tests/render/NullRenderFixture.h"
-#include "PictureServer.h"
 
 namespace {
 
@@ -115,7 +115,8 @@ TEST_F(PictureDownloadTest, DownloadedPicturesReplaceTheWaitingIndicatorsAtTheLa
         PictureScreen* screen = screenOnStage(c.layout);
         engine::Node* first = screen->frame();
         engine::Node* second = screen->frame();
-        const std::string a = server->url(std::string("/ok/a-") + c.name), b = server->url(std::string("/ok/b-") + c.name);
+        const std::string a = server->url(std::string("/ok/a-") + c.name),
+                          b = server->url(std::string("/ok/b-") + c.name);
         EXPECT_FALSE(screen->pictures.showOrWait(first, a));
         EXPECT_FALSE(screen->pictures.showOrWait(second, b));
         ASSERT_NE(first->getChildByTag(100), nullptr);
@@ -196,8 +197,8 @@ TEST_F(PictureDownloadTest, AnEmptyAddressIsSkippedOnTheMapAndFailsElsewhere) {
         bool waits;
         bool failed;
     };
-    for (const Case& c : {Case{"map", PictureLayout::kMap, false, false},
-                          Case{"social", PictureLayout::kSocial, true, true}}) {
+    for (const Case& c :
+         {Case{"map", PictureLayout::kMap, false, false}, Case{"social", PictureLayout::kSocial, true, true}}) {
         SCOPED_TRACE(c.name);
         PictureScreen* screen = screenOnStage(c.layout);
         engine::Node* frame = screen->frame();

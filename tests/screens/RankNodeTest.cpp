@@ -93,8 +93,8 @@ protected:
         std::string infos;
         for (const RankInfo& info : list)
             infos += (infos.empty() ? "" : ",") + std::string(R"({"rank":)") + std::to_string(info.rank) +
-                     R"(,"figureUrl":")" + info.figureUrl + R"(","nickname":")" + info.nickname +
-                     R"(","score":)" + std::to_string(info.score) + "}";
+                     R"(,"figureUrl":")" + info.figureUrl + R"(","nickname":")" + info.nickname + R"(","score":)" +
+                     std::to_string(info.score) + "}";
         answer("rank", R"({"success":true,"rankInfos":[)" + infos + "]}");
     }
 };
@@ -227,7 +227,8 @@ TEST_F(RankTest, LinePicturesDownloadIntoTheDataDirectoryOrLeaveTheDefault) {
         const std::string file = dataDir + FileUtil::digestString(address);
         std::filesystem::remove(file);
         if (c.unreadableFile) std::ofstream(file) << "not a picture";
-        RankNode::mRankInfos[++level] = {entry(1, "a", 900, address), entry(2, "b", 800, server.url() + "pics/a.png?" + std::to_string(level))};
+        RankNode::mRankInfos[++level] = {entry(1, "a", 900, address),
+                                         entry(2, "b", 800, server.url() + "pics/a.png?" + std::to_string(level))};
         RankNode* node = open(level, RankNode::kWorldMode);
         Node* frame = frameOf(lineSprites(node).at(0));
         Node* waiting = frame->getChildByTag(PictureDownload::kWaitingTag);
@@ -266,7 +267,8 @@ TEST_F(RankTest, BindingFromTheInvitationShowsTheServersListOnceItComes) {
     storeMe(100, "device");
     answerRank({entry(1, "a", 900), entry(2, "b", 800)});
     RankNode* node = open(7, RankNode::kWorldMode);
-    auto* bind = static_cast<MenuItem*>(node->getChildByTag(RankNode::kPlaceholderTag)->getChildren().at(0)->getChildren().at(0));
+    auto* bind = static_cast<MenuItem*>(
+        node->getChildByTag(RankNode::kPlaceholderTag)->getChildren().at(0)->getChildren().at(0));
 
     // A failed binding leaves the invitation where it is.
     bind->activate();

@@ -39,17 +39,16 @@ protected:
         ::setenv("TOVA_DATA_DIR", dataDir.c_str(), 1);
         ::setenv("TOVA_SERVER", (server.url() + "tova/").c_str(), 1);
         OverlayFileUtils::shared().setPreloadResourceDirectory(dataDir);
-        for (const char* name : {"bk_social_bar.png", "tv_prop_play_bt_bg.png", "tv_friend_top_bar_notice.png",
-                                 "bangdingguanggao.png"})
+        for (const char* name :
+             {"bk_social_bar.png", "tv_prop_play_bt_bg.png", "tv_friend_top_bar_notice.png", "bangdingguanggao.png"})
             writePng(assets / name, 500, 80, {230, 210, 170, 255});
         for (const char* name : {"morentouxiang.png", "btn_sound.png", "sound_effective.png", "xiaoxiicon.png",
                                  "xiaoxiicon2.png", "xiaoxiicon_shuzibeijing.png", "tv_store_xin.png"})
             writePng(assets / name, 64, 64, {200, 90, 60, 255});
-        for (const char* name : {"lbl_friend.png", "lbl_hep_friends.png", "lbl_get_gift.png", "lbl_select_all.png",
-                                 "lbl_get_gifts.png", "lbl_help.png", "lbl_close.png", "lbl_close_gray.png",
-                                 "lbl_get.png", "lbl_send.png", "lbl_clear.png", "tv_qq_bt.png",
-                                 "yaoqinggengduohaoyou.png", "tv_loser_top_title.png",
-                                 "tv_prop_world_top_title.png"})
+        for (const char* name :
+             {"lbl_friend.png", "lbl_hep_friends.png", "lbl_get_gift.png", "lbl_select_all.png", "lbl_get_gifts.png",
+              "lbl_help.png", "lbl_close.png", "lbl_close_gray.png", "lbl_get.png", "lbl_send.png", "lbl_clear.png",
+              "tv_qq_bt.png", "yaoqinggengduohaoyou.png", "tv_loser_top_title.png", "tv_prop_world_top_title.png"})
             writePng(assets / name, 120, 40, {250, 250, 250, 255});
         writePng(assets / "bk_social.png", 585, 720, {240, 220, 180, 255});
         writePng(assets / "bk_op.png", 640, 960, {0, 0, 0, 128});

@@ -9,9 +9,9 @@
 
 #include "devserver/DevServer.h"
 #include "engine/scene/Menu.h"
-#include "engine/scene/ScrollView.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/MenuItemImage.h"
+#include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
 #include "screens/MessageLayer.h"
 #include "tests/screens/SocialFixture.h"
@@ -145,8 +145,8 @@ TEST_F(SocialPanelTest, GiftsAreSelectedFromTheStartAndAcceptedAtOnce) {
     for (const Case c : {Case{7, 5, "full"}, Case{4, 4, "received"}}) {
         storeMe(106, "me", 3, -2);
         MessageLayer* indicator = indicatorWith({{11, 2}, {12, 2}, {13, 2}, {20, 1}});
-        answer("readSocialMsg", R"({"life":)" + std::to_string(c.life) + R"(,"socialMsg":)" +
-                                    messagesJson({{20, 1}}) + "}");
+        answer("readSocialMsg",
+               R"({"life":)" + std::to_string(c.life) + R"(,"socialMsg":)" + messagesJson({{20, 1}}) + "}");
         indicator->getMessageButton()->activate();
         SocialLayer* gifts = panel();
         ASSERT_EQ(gifts->getMode(), SocialLayer::kGifts);
@@ -202,6 +202,30 @@ TEST_F(SocialPanelTest, SwitchingViewsListsEachFriendOnceHighestLevelFirst) {
     EXPECT_GT(highest, viewTop.y - 2 * SocialLayer::kRowStep);
 }
 
+TEST_F(SocialPanelTest, EveryRowGetsItsFriendsPictureAlsoWhenTwoShareAnAddress) {
+    const std::string shared = server.url() + "pics/a.png", other = server.url() + "pics/a.png?other";
+    storeFriend(1, "one", 3, shared);
+    storeFriend(2, "two", 2, shared);
+    storeFriend(3, "three", 1, other);
+    SocialLayer* social = SocialLayer::create(scene, SocialLayer::kAskLives);
+    ASSERT_TRUE(runUntil([&] { return !social->isScheduled(schedule_selector(SocialLayer::checkResourceProgress)); }));
+    ASSERT_EQ(social->getRows().size(), 3u);
+    for (const auto& row : social->getRows()) {
+        Node* frame = nullptr;
+        for (Node* child : row->getChildren())
+            if (child->getTag() != SocialLayer::kMarkTag && dynamic_cast<Sprite*>(child) &&
+                !dynamic_cast<Label*>(child) && child->getContentSize().width == 64)
+                frame = child;
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->getChildByTag(PictureDownload::kWaitingTag), nullptr) << social->idOf(row.get());
+        ASSERT_EQ(frame->getChildrenCount(), 1u) << social->idOf(row.get());
+        Node* picture = frame->getChildren().at(0);
+        EXPECT_FLOAT_EQ(picture->boundingBox().size.height, 58);
+        EXPECT_EQ(picture->getPosition(), Point(32, 32));  // the frame's centre
+    }
+    EXPECT_EQ(server.hitCount("/pics/a.png"), 2);  // each address once
+}
+
 TEST_F(SocialPanelTest, RowsAndTheSelectAllSwitchKeepTheSelectionAndTheMarksTogether) {
     threeFriends();
     SocialLayer* social = SocialLayer::create(scene, SocialLayer::kAskLives);
@@ -240,9 +264,9 @@ TEST_F(SocialPanelTest, ActionsNeedASelectionAndThenCloseThePanelWithAToast) {
     MessageLayer::socialMsgs[0].msgId = 30;
     MessageLayer::socialMsgs[0].type = SocialLayer::kRequestMessage;
     answer("readSocialMsg", R"({"life":3,"socialMsg":[]})");
-    for (const Case c : {Case{SocialLayer::kAskLives, "needHelp", "asked"},
-                         Case{SocialLayer::kSendLives, "sendHeart", "sent"},
-                         Case{SocialLayer::kRequests, "readSocialMsg", "sent"}}) {
+    for (const Case c :
+         {Case{SocialLayer::kAskLives, "needHelp", "asked"}, Case{SocialLayer::kSendLives, "sendHeart", "sent"},
+          Case{SocialLayer::kRequests, "readSocialMsg", "sent"}}) {
         SocialLayer* social = SocialLayer::create(scene, c.mode);
         actionItem(social)->activate();
         frames(30);
@@ -356,8 +380,9 @@ TEST_F(DevServerHeartsTest, ALifeSentByOnePlayerArrivesAtTheOtherAndIsAccepted) 
     login("aa:00:00:00:00:02", receiver, 2);
     // The life goes without an answer: the receiver's indicator asks until it has arrived.
     const auto fromSender = [&] {
-        return std::count_if(MessageLayer::socialMsgs.begin(), MessageLayer::socialMsgs.end(),
-                             [&](const SocialMsg& m) { return m.rid == sender && m.type == SocialLayer::kGiftMessage; });
+        return std::count_if(MessageLayer::socialMsgs.begin(), MessageLayer::socialMsgs.end(), [&](const SocialMsg& m) {
+            return m.rid == sender && m.type == SocialLayer::kGiftMessage;
+        });
     };
     MessageLayer* indicator = nullptr;
     ASSERT_TRUE(runUntil([&] {

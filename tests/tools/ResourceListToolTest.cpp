@@ -38,8 +38,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     int run(const std::string& args) const {
-        const std::string command = std::string(TOVA_RESLIST_PATH) + " " + args + " >/dev/null 2>" +
-                                    (root / "err").string();
+        const std::string command =
+            std::string(TOVA_RESLIST_PATH) + " " + args + " >/dev/null 2>" + (root / "err").string();
         return WEXITSTATUS(std::system(command.c_str()));
     }
 
