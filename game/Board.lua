@@ -18,19 +18,23 @@ local LEFT, TOP_ROW = 52, 857
 local SWAP_SECONDS, CLEAR_SECONDS, FALL_SECONDS = 0.2, 0.18, 0.25
 local PALETTE = {
     Color3B(255, 96, 120), Color3B(255, 196, 64), Color3B(96, 210, 110), Color3B(80, 160, 255), Color3B(190, 120, 240),
+    Color3B(70, 220, 210),
 }
 
 local director = Director:getInstance()
 
--- A board in layer for the given level (its gems are the same on every run of that level).
-function Board.new(layer, level, listener)
+-- A board in layer for the given level (its gems are the same on every run of that level), with the level file's
+-- number of colours and seed when given (layout: { colours = n, seed = s }).
+function Board.new(layer, level, listener, layout)
     local self = setmetatable({}, Board)
+    layout = layout or {}
+    self.colourCount = math.max(3, math.min(#PALETTE, math.floor(tonumber(layout.colours) or 5)))
     self.layer = layer
     self.listener = listener
     self.o = director:getWinSize().height == 1136 and 0 or 84
     self.colours, self.gems = {}, {}
     self.busy = false
-    math.randomseed(level * 7919 + 17)
+    math.randomseed(tonumber(layout.seed) or level * 7919 + 17)
     for c = 0, COLUMNS - 1 do
         self.colours[c], self.gems[c] = {}, {}
         for r = 0, ROWS - 1 do
@@ -70,7 +74,7 @@ end
 -- A colour that makes no row or column of three with the gems left of and below the cell.
 function Board:freshColour(c, r)
     while true do
-        local colour = math.random(#PALETTE)
+        local colour = math.random(self.colourCount)
         local row = c >= 2 and self.colours[c - 1][r] == colour and self.colours[c - 2][r] == colour
         local column = r >= 2 and self.colours[c][r - 1] == colour and self.colours[c][r - 2] == colour
         if not row and not column then return colour end
@@ -262,7 +266,7 @@ function Board:fall()
             end
         end
         for r = target, 0, -1 do
-            local colour = math.random(#PALETTE)
+            local colour = math.random(self.colourCount)
             local home = self:centre(c, r)
             local gem = self:newGem(colour, Point(home.x, home.y + PITCH * (target + 1)))
             gem:runAction(MoveTo:create(FALL_SECONDS, home))

@@ -9,6 +9,7 @@
 -- the way an unattended run plays a level through).
 
 local Board = require("Board")
+local LevelFile = require("LevelFile")
 local Scoring = require("Scoring")
 local Badges = require("Badges")
 local Social = require("Social")
@@ -170,7 +171,7 @@ function Level.scene(level, onLeave)
             score = score + Scoring.points(rules, cleared, runs, wave)
             showBar()
         end,
-    })
+    }, LevelFile.read(level))
     if def.timed then
         layer:runAction(RepeatForever:create(Sequence:create(DelayTime:create(1), CallFunc:create(function()
             if over then return end
