@@ -136,7 +136,7 @@ function Level.scene(level, onLeave)
     end
     showBar()
 
-    local guide, board, finish, giveUp
+    local guide, board, finish, giveUp, rankingMenu
     local function lessonRunning()
         if guide and GuideLayer:dismissed() then guide = nil end
         return guide ~= nil
@@ -193,6 +193,7 @@ function Level.scene(level, onLeave)
         over = true
         layer:setTouchEnabled(false)
         giveUp:setVisible(false)
+        rankingMenu:setVisible(false)
         if guide and not GuideLayer:dismissed() then guide:removeFromParentAndCleanup(true) end
         guide = nil
         local dialog
@@ -224,7 +225,8 @@ function Level.scene(level, onLeave)
     giveUp:setTouchPriority(-129)
     giveUp:setPosition(Point(80, 50))
     layer:addChild(giveUp, 6)
-    local rankingMenu = Menu:create(button(text("lbl_rank"), 0.6, function() Social.openRanking(level, Social.WORLD) end))
+    rankingMenu = Menu:create(button(text("lbl_rank"), 0.6, function() Social.openRanking(level, Social.WORLD) end))
+    rankingMenu:setTouchPriority(-129)  -- as the give-up button: also during a lesson
     rankingMenu:setPosition(Point(size.width - 80, 50))
     layer:addChild(rankingMenu, 6)
     playOn()

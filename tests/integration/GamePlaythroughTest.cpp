@@ -109,7 +109,7 @@ protected:
         fs::create_directories(dir);
         fs::create_directories(root() / "screens");
         std::ofstream(dir / (run + ".txt")) << input;
-        return "exec env SDL_AUDIODRIVER=dummy TOVA_MAC=" + account.mac + " " + environment + " '" +
+        return "exec env SDL_AUDIODRIVER=dummy TOVA_MAC=" + account.mac + " TOVA_SOCIAL_NICK=" + account.name + " " + environment + " '" +
                TOVA_PLAYER_PATH + "' --assets '" + TOVA_GAME_DIR + "' --data-dir '" + account.data().string() +
                "' --server '" + url() + "tova/' --resources '" + resources + "' --headless --paced --seconds " +
                std::to_string(seconds) + " --input '" + (dir / (run + ".txt")).string() + "' >'" +
@@ -219,17 +219,21 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
     const fs::path dir = root() / first.name;
     // The first start: the download and the login, the start button, level 1 from the map with its lesson played
     // by taps and the rest by the board itself, the result, the walk to level 2 (which opens by itself with its
-    // lesson), giving level 2 up and its short ranking, and back to the map.
+    // lesson), level 2's ranking (binding the social account from it), giving level 2 up and its short ranking,
+    // and back to the map.
     const std::string firstEvening =
         firstStartToLevelOneWon() + dump(26.8, dir / "won.json") + at(27.5, "tap 320 368") + screenshot(29.5, "map-walk") +
-        dump(33.5, dir / "level2.json") + at(34.0, "tap 80 50") + dump(36.0, dir / "lost.json") +
-        screenshot(36.0, "ranking-lost") + at(36.5, "tap 320 157") + dump(38.0, dir / "back.json") + at(38.2, "quit");
-    ASSERT_TRUE(play(first, "first-start", firstEvening, 40, "TOVA_AUTOPLAY=1"));
+        dump(33.5, dir / "level2.json") + at(33.6, "tap 560 50") + screenshot(34.2, "ranking-unbound") +
+        at(34.3, "tap 320 522") + screenshot(36.0, "ranking-world") + dump(36.0, dir / "world.json") +
+        at(36.2, "tap 320 157") + at(37.0, "tap 80 50") + dump(39.0, dir / "lost.json") +
+        screenshot(39.0, "ranking-lost") + at(39.5, "tap 320 157") + dump(41.0, dir / "back.json") + at(41.2, "quit");
+    ASSERT_TRUE(play(first, "first-start", firstEvening, 43, "TOVA_AUTOPLAY=1"));
     for (const char* name : {"home_bg.png", "news.txt", "server_banner.png", "server_notice.txt"}) {
         EXPECT_EQ(read(first.data() / name), read(fs::path(TOVA_GAME_DIR) / "server/res6" / name)) << name;
     }
     EXPECT_TRUE(holds(dir / "won.json", "MessageDlg")) << "the result dialog";
     EXPECT_TRUE(holds(dir / "level2.json", "GuideLayer")) << "the walk opened level 2 with its lesson";
+    EXPECT_TRUE(holds(dir / "world.json", "RankNode")) << "the level's ranking";
     EXPECT_TRUE(holds(dir / "lost.json", "RankNode")) << "the short ranking of a lost level";
     EXPECT_TRUE(holds(dir / "back.json", "MapLayer"));
     int64_t firstId = 0;
