@@ -97,10 +97,10 @@ local function starRow(stars)
     local row = Node:create()
     for i = 1, 3 do
         local star = Sprite:create("icon_star.png")
-        star:setPosition(Point((i - 2) * 90, i == 2 and 20 or 0))
+        star:setPosition(Point((i - 2) * 80, i == 2 and 12 or 0))
         star:setScale(0)
-        if i > stars then star:setColor(Color3B(90, 90, 90)) end
-        star:runAction(Sequence:create(DelayTime:create(0.25 * i), EaseBackOut:create(ScaleTo:create(0.3, 1.6))))
+        if i > stars then star:setColor(Color3B(150, 140, 130)) end
+        star:runAction(Sequence:create(DelayTime:create(0.25 * i), EaseBackOut:create(ScaleTo:create(0.3, 1.3))))
         row:addChild(star)
     end
     return row
@@ -203,7 +203,7 @@ function Level.scene(level, onLeave)
             ResourceMgr:playSound("click.wav")
             dialog = MessageDlg:create03("", text("lbl_win"), text("lbl_final_score", score), true, true)
             local row = starRow(stars)
-            row:setPosition(LayoutUtil:pointOfScreen(0.5, 0.76))
+            row:setPosition(LayoutUtil:pointOfScreen(0.5, 0.565))  -- between the dialog's title and its text
             dialog:addChild(row, 10)
             row:runAction(AnimationUtil:showPartical(row, "star.plist"))
         else
