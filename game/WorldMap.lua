@@ -9,6 +9,7 @@ local Social = require("Social")
 local Level = require("Level")
 local Shop = require("Shop")
 local Badges = require("Badges")
+local Lives = require("Lives")
 
 local director = Director:getInstance()
 local font = ResourceMgr:getDefaultTextFont()
@@ -44,8 +45,8 @@ local function openLevel(level)
 end
 WorldMap.openLevel = openLevel
 
--- The bar over the map: lives and coins (read again every half second: the social panel and the shop change
--- them), the shop, the badge panel and the friends' list.
+-- The bar over the map: lives (with those recovered since) and coins, read again every half second (the social
+-- panel and the shop change them), the shop, the badge panel and the friends' list.
 local function addBar(scene)
     local bar = Layer:create()
     scene:addChild(bar, 10)
@@ -63,7 +64,7 @@ local function addBar(scene)
     coins:setTag(WorldMap.COINS_TAG)
     bar:addChild(coins, 1)
     local function refresh()
-        local player = profile()
+        local player = Lives.recover()
         lives:setString(text("lbl_lives") .. " " .. (player and player:getLife() or 0))
         coins:setString(text("lbl_coins") .. " " .. (player and player:getCoin() or 0))
     end
