@@ -22,6 +22,16 @@ local function every(node, seconds, fn)
     node:runAction(RepeatForever:create(Sequence:create(DelayTime:create(seconds), CallFunc:create(function() fn() end))))
 end
 
+-- An array kept across frames (the host frees what nobody holds), let go with its owner.
+local function keptArray(owner)
+    local array = Array:create()
+    array:retain()
+    owner:registerScriptHandler(function(event)
+        if event == "cleanup" then array:release() end
+    end)
+    return array
+end
+
 local function caption(layer, text, position)
     local label = BorderLabel:create(text, captionFont, 18, 2, black)
     label:setPosition(position)
@@ -109,8 +119,7 @@ local function board(layer)
     area:setContentSize(Size(300, 260))
     area:setPosition(at(0.0, 0.02))
     layer:addChild(area, 2)
-    local targets = Array:create()
-    targets:retain()  -- kept across frames: the host frees what nobody holds
+    local targets = keptArray(area)
     local spots = { {200, 70}, {280, 90}, {170, 140}, {290, 160}, {230, 180}, {130, 170}, {250, 125} }
     for _, spot in ipairs(spots) do
         local target = gem(Point(spot[1], spot[2]))
@@ -146,8 +155,7 @@ end
 
 -- An effect along a path that starts again when it ends, the two hint lines replaced in turn, and particles.
 local function paths(layer)
-    local nodes = Array:create()
-    nodes:retain()
+    local nodes = keptArray(layer)
     local first = at(0.08, 0.36)
     local corners = { first, Point(first.x + 128, first.y), Point(first.x + 256, first.y),
                       Point(first.x + 256, first.y - 128) }

@@ -62,7 +62,7 @@ const char kPlayerUsage[] =
     "                   [--size NAME|WxH] [--list-sizes] [--scale F] [--headless] [--seconds S]\n"
     "                   [--screenshot FILE[@SECONDS]]... [--dump-scene FILE[@SECONDS]]... [--input FILE]\n"
     "                   [--watch|--no-watch] [--no-error-screen] [--lose-context-at SECONDS]\n"
-    "                   [--frames N] [--uncapped] [--paced] [--stats] [--jit]\n";
+    "                   [--frames N] [--uncapped] [--paced] [--stats] [--jit] [--script-limit SECONDS]\n";
 
 std::optional<double> PlayerSettings::runSeconds() const {
     if (seconds) return seconds;
@@ -157,6 +157,11 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
             double seconds = 0;
             if (!parseNumber(value, seconds) || !(seconds >= 0)) return fail("bad --lose-context-at: " + value);
             settings.loseContextAt = seconds;
+        } else if (name == "--script-limit") {
+            double seconds = 0;
+            if (!parseNumber(value, seconds) || !(seconds > 0) || seconds > 3600)
+                return fail("bad --script-limit: " + value);
+            settings.scriptLimit = seconds;
         } else if (name == "--frames") {
             long frames = 0;
             if (!parseNumber(value, frames) || frames <= 0) return fail("bad --frames: " + value);

@@ -123,7 +123,7 @@ engine::Node* MapLayer::buildPage(int p, int current, int unlocked) {
         if (current >= n && m_tapHandler != 0) {
             item = levelItem(kPassPicture);
             item->setTag(n);
-            item->registerScriptTapHandler(m_tapHandler);
+            item->setTarget(this, menu_selector(MapLayer::levelTapped));
             item->setEnabled(false);
             m_openNodes.emplace_back(item);
             menu = MenuX::create(item, nullptr);
@@ -136,7 +136,7 @@ engine::Node* MapLayer::buildPage(int p, int current, int unlocked) {
             item = levelItem(kLevelPicture);
             item->setEnabled(false);
             item->setTag(n);
-            if (m_tapHandler != 0) item->registerScriptTapHandler(m_tapHandler);
+            if (m_tapHandler != 0) item->setTarget(this, menu_selector(MapLayer::levelTapped));
             if (n == unlocked) m_newNode = item;
             menu = SoundMenu::create(item, nullptr);
         }
@@ -244,11 +244,21 @@ void MapLayer::openNode() {
 }
 
 void MapLayer::playNode() {
-    if (m_newNode) {
-        if (engine::ScriptEngine* script = engine::ScriptEngineManager::current())
-            script->executeMenuItemEvent(m_newNode.get(), m_newNode->getScriptTapHandler());
-    }
+    if (m_newNode) levelTapped(m_newNode.get());
     setMenusEnable(true);
+}
+
+void MapLayer::levelTapped(engine::Object* sender) {
+    auto* item = dynamic_cast<engine::MenuItem*>(sender);
+    if (!item || m_tapHandler == 0) return;
+    if (engine::ScriptEngine* script = engine::ScriptEngineManager::current())
+        script->executeMenuItemEvent(item, m_tapHandler);
+}
+
+MapLayer::~MapLayer() {
+    if (m_tapHandler != 0)
+        if (engine::ScriptEngine* script = engine::ScriptEngineManager::current())
+            script->removeScriptHandler(m_tapHandler);
 }
 
 void MapLayer::soundStep() {

@@ -32,16 +32,20 @@ public:
     // The next level of the previous map build, -1 before the first of the run.
     static int lastLevel;
 
-    // The map for the script function tapHandler (0: no level can be tapped).
+    // The map for the script function tapHandler (0: no level can be tapped). Every level node calls it with its
+    // level as the tag; the map owns the handler and gives it back to the script engine when it goes.
     static MapLayer* create(int tapHandler);
     using engine::Layer::init;
     bool init(int tapHandler);
+    ~MapLayer() override;
 
     void setMenusEnable(bool flag);
     void openNode();
     void playNode();
     void soundStep();
     void showFriends(engine::Object* sender);
+    // A level node's tap: the script's tap handler with the node's tag and the node.
+    void levelTapped(engine::Object* sender);
 
     void startLoadResource();
     void checkResourceProgress(float dt);

@@ -10,8 +10,10 @@
 #include "toolkit/LayoutUtil.h"
 
 const PictureLayout PictureLayout::kMap{80, engine::Point(0.41f, 0.645f), true};
-const PictureLayout PictureLayout::kSocial{58, engine::Point(0.5f, 0.5f), false};
-const PictureLayout PictureLayout::kRank{58, engine::Point(0.5f, 0.5f), false};
+// The panels skip empty addresses too: downloaded in ascending order, an empty one would fail first and stop every
+// other picture of the panel.
+const PictureLayout PictureLayout::kSocial{58, engine::Point(0.5f, 0.5f), true};
+const PictureLayout PictureLayout::kRank{58, engine::Point(0.5f, 0.5f), true};
 
 namespace {
 

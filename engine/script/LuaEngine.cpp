@@ -95,15 +95,27 @@ void insertLoader(lua_State* L, lua_CFunction loader, bool append) {
     lua_pop(L, 2);
 }
 
-// The interruptible state and the request against it. The watcher's thread sets the hook (lua_sethook may be
-// called from anywhere); the hook runs on the main thread at the next instruction and removes itself.
+// The interruptible state, the call running in it and the request against it. The watcher's thread sets the
+// hook (lua_sethook may be called from anywhere); the hook runs on the main thread at the next instruction. It
+// stays set, raising the error again at every instruction, until the outermost call has returned: a script that
+// catches the error (pcall in a loop, or a loop around a call back into the host) cannot carry on.
 std::atomic<lua_State*> g_interruptibleState{nullptr};
+std::atomic<uint64_t> g_runningCall{0};  // 0: none
+uint64_t g_lastCall = 0;                 // main thread only
 std::atomic<bool> g_interruptPending{false};
+std::atomic<uint64_t> g_interruptTarget{0};  // 0: whichever call runs
 std::atomic<const char*> g_interruptReason{""};
+std::atomic<unsigned> g_interruptsRaised{0};
 
 void interruptHook(lua_State* L, lua_Debug*) {
-    lua_sethook(L, nullptr, 0, 0);
-    if (!g_interruptPending.exchange(false)) return;  // withdrawn meanwhile
+    const uint64_t target = g_interruptTarget.load();
+    if (!g_interruptPending.load() || (target != 0 && target != g_runningCall.load())) {
+        // withdrawn meanwhile, or meant for a call that has returned since
+        g_interruptPending = false;
+        lua_sethook(L, nullptr, 0, 0);
+        return;
+    }
+    g_interruptsRaised.fetch_add(1);
     luaL_error(L, "%s", g_interruptReason.load());
 }
 
@@ -159,9 +171,14 @@ LuaEngine::~LuaEngine() {
     tova_forgetstate();
 }
 
-void LuaEngine::interruptScript(const char* reason) {
+uint64_t LuaEngine::runningCall() {
+    return g_runningCall.load();
+}
+
+void LuaEngine::interruptScript(const char* reason, uint64_t call) {
     lua_State* L = g_interruptibleState.load();
     if (!L || g_interruptPending.exchange(true)) return;
+    g_interruptTarget = call;
     g_interruptReason = reason;
     lua_sethook(L, interruptHook, LUA_MASKCOUNT, 1);
 }
@@ -235,7 +252,18 @@ int LuaEngine::protectedCall(int numArgs) {
     int functionIndex = lua_gettop(L) - numArgs;
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_tracebackRef);
     lua_insert(L, functionIndex);
+    const bool watched = m_callDepth == 0 && g_interruptibleState.load() == L;
+    if (watched) g_runningCall = ++g_lastCall;
+    const unsigned raisedBefore = g_interruptsRaised.load();
+    ++m_callDepth;
     int status = lua_pcall(L, numArgs, 1, functionIndex);
+    --m_callDepth;
+    m_lastCallStopped = g_interruptsRaised.load() != raisedBefore;
+    if (watched) {
+        g_runningCall = 0;
+        // the call has unwound: a request against it is over
+        if (g_interruptPending.load() && g_interruptPending.exchange(false)) lua_sethook(L, nullptr, 0, 0);
+    }
     lua_remove(L, functionIndex);
     if (status != 0) {
         const char* message = lua_tostring(L, -1);

@@ -38,6 +38,10 @@ public:
     virtual int executeLayerKeypadEvent(Layer* layer, int handler, KeypadEvent event) = 0;
     // Calls the handler with one boolean argument (an answer from outside, such as an account binding's).
     virtual int executeBooleanEvent(int handler, bool value) = 0;
+
+    // Whether the last execute* was stopped from outside for not returning (a stuck script). A caller that would
+    // call the same handler again on its own, as the scheduler does, lets it go instead.
+    virtual bool lastCallStopped() const { return false; }
 };
 
 // Which runtime is current: one per process, set by the host at launch.

@@ -75,6 +75,8 @@ TEST(PlayerSettingsTest, ParsesEveryOption) {
     EXPECT_FALSE(measured->runSeconds());  // the frame count ends the run, not the headless default
     EXPECT_FALSE(measured->jit);           // scripts stay interruptible unless asked
     EXPECT_TRUE(parse({"--jit"})->jit);
+    EXPECT_DOUBLE_EQ(parse({})->scriptLimit, 5);
+    EXPECT_DOUBLE_EQ(parse({"--script-limit", "0.5"})->scriptLimit, 0.5);
 }
 
 TEST(PlayerSettingsTest, DeveloperOptions) {
@@ -133,6 +135,8 @@ TEST(PlayerSettingsTest, RefusesBadArguments) {
         {"--seconds", "1 extra"},
         {"--frames", "0"},
         {"--frames", "1.5"},
+        {"--script-limit", "0"},
+        {"--script-limit", "-2"},
     };
     for (const auto& args : cases) {
         std::string error;

@@ -6,6 +6,7 @@
 
 #include "MapFixture.h"
 #include "engine/core/GLView.h"
+#include "engine/core/TouchDispatcher.h"
 #include "engine/scene/ScrollView.h"
 #include "resources/FileUtil.h"
 
@@ -39,6 +40,26 @@ TEST_F(MapTest, NinetyFiveLevelsGiveTenPagesOfTenNodesAndLevelOneIsNextWithoutSt
     ASSERT_NE(DatabaseDao::getFriend(kPlayer), nullptr);
     EXPECT_EQ(DatabaseDao::getFriend(kPlayer)->getLevel(), 1);
     EXPECT_EQ(MapLayer::lastLevel, 1);
+}
+
+TEST_F(MapTest, TappedLevelsCallTheMapsOneHandlerWhichTheMapGivesBackWhenItGoes) {
+    levels(20);
+    passedUpTo(2);
+    MapLayer* map = mapOnStage();
+    engine::TouchDispatcher* touches = director()->getTouchDispatcher();
+    for (int level : {2, 3, 4}) {                                      // passed, next, not yet reached
+        const engine::Point at = slot(level) + engine::Point(0, -50);  // the strip starts 50 below the screen
+        touches->touchBegan(1, at);
+        touches->touchEnded(1, at);
+    }
+    ASSERT_EQ(script.menuEvents.size(), 2u);
+    EXPECT_EQ(script.menuEvents[0].tag, 2);
+    EXPECT_EQ(script.menuEvents[1].tag, 3);
+    for (const auto& event : script.menuEvents) EXPECT_EQ(event.handler, kHandler);
+
+    map->removeFromParent();
+    frames(2);
+    EXPECT_EQ(script.removedHandlers, std::vector<int>{kHandler});
 }
 
 TEST_F(MapTest, TheScrollViewsSizesAndItsFirstOffsetFollowTheNextLevelAndTheScreen) {

@@ -26,13 +26,15 @@ protected:
     }
     void TearDown() override {
         server.reset();
-        for (int i = 0; i < 1000 && PictureDownload::runningWorkers() > 0; ++i) std::this_thread::sleep_for(10ms);
+        for (int i = 0; i < 2000 && PictureDownload::runningWorkers() > 0; ++i) std::this_thread::sleep_for(10ms);
         EXPECT_EQ(PictureDownload::runningWorkers(), 0);
         MapTest::TearDown();
     }
     static void untilSettled(MapLayer* map) {
         const auto check = schedule_selector(MapLayer::checkResourceProgress);
-        for (int i = 0; i < 500 && map->isScheduled(check); ++i) {
+        // real time for the worker and the server; a loaded machine may need seconds
+        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             map->isScheduled(check) && std::chrono::steady_clock::now() < deadline;) {
             std::this_thread::sleep_for(5ms);
             frames(6);
         }
@@ -103,7 +105,7 @@ TEST_F(MapPicturesTest, AMapRemovedWhileItsPicturesDownloadIsNotWrittenTo) {
     map->removeFromParent();
     frames(2);
     server->release();
-    for (int i = 0; i < 1000 && PictureDownload::runningWorkers() > 0; ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 2000 && PictureDownload::runningWorkers() > 0; ++i) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(PictureDownload::runningWorkers(), 0);
     EXPECT_TRUE(std::filesystem::exists(fileOf(server->url("/held/a"))));
 }

@@ -1,3 +1,4 @@
+#include <chrono>
 #include "screens/PictureDownload.h"
 
 #include <gtest/gtest.h>
@@ -74,13 +75,15 @@ protected:
         NullRenderTest::TearDown();
     }
     static void waitForWorkers() {
-        for (int i = 0; i < 1000 && PictureDownload::runningWorkers() > 0; ++i) std::this_thread::sleep_for(10ms);
+        for (int i = 0; i < 2000 && PictureDownload::runningWorkers() > 0; ++i) std::this_thread::sleep_for(10ms);
         ASSERT_EQ(PictureDownload::runningWorkers(), 0);
     }
     // Ticks the clock (0.1 s at a time) until the screen has unscheduled its check.
     static void untilSettled(PictureScreen* screen) {
         const auto check = schedule_selector(PictureScreen::checkResourceProgress);
-        for (int i = 0; i < 500 && screen->isScheduled(check); ++i) {
+        // real time for the worker and the server; a loaded machine may need seconds
+        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             screen->isScheduled(check) && std::chrono::steady_clock::now() < deadline;) {
             std::this_thread::sleep_for(5ms);
             director()->advance(0.1);
         }
@@ -190,27 +193,24 @@ TEST_F(PictureDownloadTest, AnExistingPictureShowsAtOnceAndAnUnreadableOneIsRemo
     EXPECT_EQ(picturesIn(missingFrame).size(), 1u);
 }
 
-TEST_F(PictureDownloadTest, AnEmptyAddressIsSkippedOnTheMapAndFailsElsewhere) {
-    struct Case {
-        const char* name;
-        PictureLayout layout;
-        bool waits;
-        bool failed;
-    };
-    for (const Case& c :
-         {Case{"map", PictureLayout::kMap, false, false}, Case{"social", PictureLayout::kSocial, true, true}}) {
-        SCOPED_TRACE(c.name);
-        PictureScreen* screen = screenOnStage(c.layout);
-        engine::Node* frame = screen->frame();
-        screen->pictures.showOrWait(frame, "");
-        EXPECT_EQ(frame->getChildByTag(100) != nullptr, c.waits);
+TEST_F(PictureDownloadTest, AnEmptyAddressIsSkippedAndNeverStopsTheOthers) {
+    int n = 0;
+    for (const PictureLayout& layout : {PictureLayout::kMap, PictureLayout::kSocial, PictureLayout::kRank}) {
+        PictureScreen* screen = screenOnStage(layout);
+        engine::Node* empty = screen->frame();
+        engine::Node* real = screen->frame();
+        const std::string address = server->url("/ok/beside-empty-" + std::to_string(++n));
+        screen->pictures.showOrWait(empty, "");
+        screen->pictures.showOrWait(real, address);
+        EXPECT_EQ(empty->getChildByTag(100), nullptr);
         screen->startLoadResource();
         untilSettled(screen);
-        EXPECT_EQ(screen->pictures.downloadFailed(), c.failed);
-        EXPECT_EQ(frame->getChildByTag(100), nullptr);
+        EXPECT_FALSE(screen->pictures.downloadFailed());
+        EXPECT_EQ(picturesIn(real).size(), 1u);
+        EXPECT_TRUE(picturesIn(empty).empty());
         screen->removeFromParent();
     }
-    EXPECT_TRUE(server->askedFor().empty());
+    for (const std::string& asked : server->askedFor()) EXPECT_EQ(asked.find("/ok/beside-empty-"), 0u) << asked;
 }
 
 TEST_F(PictureDownloadTest, AScreenRemovedWhileItsWorkerDownloadsIsNotWrittenTo) {

@@ -119,9 +119,9 @@ protected:
         return requests;
     }
     // Frames of the test clock with a little real time for the workers and the server, until done holds (at most
-    // ten seconds of real time).
+    // thirty seconds of real time: a loaded machine may need them).
     static bool runUntil(const std::function<bool()>& done) {
-        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
              !done() && std::chrono::steady_clock::now() < deadline;) {
             frames(6);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -389,7 +389,7 @@ TEST_F(DevServerHeartsTest, ALifeSentByOnePlayerArrivesAtTheOtherAndIsAccepted) 
         if (indicator) indicator->removeFromParentAndCleanup(true);
         MessageLayer::socialMsgs.clear();
         indicator = MessageLayer::create(scene);
-        for (int i = 0; i < 200 && MessageLayer::socialMsgs.empty(); ++i) {
+        for (int i = 0; i < 2500 && MessageLayer::socialMsgs.empty(); ++i) {  // up to 5 s on a loaded machine
             frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

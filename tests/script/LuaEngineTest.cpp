@@ -220,8 +220,9 @@ TEST_F(LuaTest, UnschedulingAScriptFunctionLetsItGo) {
     EXPECT_EQ(eval("probe[1] == nil"), "true");  // the handler table no longer holds it
 }
 
-// A script that never returns (a plain loop, or __tostring calling tostring on itself, which LuaJIT runs as an
-// endless tail call) is stopped from another thread with an error and its traceback; the engine goes on.
+// A script that never returns (a plain loop; __tostring calling tostring on itself, which LuaJIT runs as an
+// endless tail call; a loop that catches the error; a loop around a call back into the host that calls a script)
+// is stopped from another thread with an error and its traceback; the engine goes on.
 TEST_F(LuaTest, AnInterruptibleStateStopsAnEndlessScriptFromAnotherThread) {
     engine::LuaEngine::destroyDefault();
     engine::LuaEngine::setInterruptible(true);
@@ -229,9 +230,16 @@ TEST_F(LuaTest, AnInterruptibleStateStopsAnEndlessScriptFromAnotherThread) {
     engine::ScriptEngineManager::setCurrent(lua);
     engine::LuaEngine::setInterruptible(false);
 
+    run(R"(
+        tapped = MenuItem:create()
+        tapped:retain()
+        tapped:registerScriptTapHandler(function() end)
+    )");
     for (const char* endless : {"while true do end",
                                 "local t = setmetatable({}, {__tostring = function(t) return tostring(t) end})\n"
-                                "return tostring(t)"}) {
+                                "return tostring(t)",
+                                "while true do pcall(function() while true do end end) end",
+                                "while true do tapped:activate() end"}) {
         logLines.clear();
         std::thread watcher([] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -239,17 +247,37 @@ TEST_F(LuaTest, AnInterruptibleStateStopsAnEndlessScriptFromAnotherThread) {
         });
         lua->executeString(endless);
         watcher.join();
+        EXPECT_TRUE(lua->lastCallStopped()) << endless;
         ASSERT_FALSE(logLines.empty()) << endless;
         EXPECT_NE(logLines.back().find("[LUA ERROR]"), std::string::npos) << logLines.back();
         EXPECT_NE(logLines.back().find("stopped by the test"), std::string::npos) << logLines.back();
         EXPECT_NE(logLines.back().find("stack traceback"), std::string::npos) << logLines.back();
         EXPECT_EQ(lua->executeString("return 7"), 7);
+        EXPECT_FALSE(lua->lastCallStopped());
     }
+    run("tapped:release()");
     // a request withdrawn before it fires leaves the next script alone
     engine::LuaEngine::interruptScript("never seen");
     engine::LuaEngine::cancelInterrupt();
     EXPECT_EQ(lua->executeString("local n = 0 for i = 1, 100000 do n = n + i end return n % 1000"), 0);
     EXPECT_FALSE(logged("never seen"));
+
+    // A scheduled function that is stopped would hang every frame after: it is unscheduled, and the others run on.
+    run(R"(
+        spins, ticks = 0, 0
+        local scheduler = Director:getInstance():getScheduler()
+        scheduler:scheduleScriptFunc(function() spins = spins + 1 while true do end end, 0, false)
+        scheduler:scheduleScriptFunc(function() ticks = ticks + 1 end, 0, false)
+    )");
+    std::thread watcher([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        engine::LuaEngine::interruptScript("stopped by the test");
+    });
+    frames(3);
+    watcher.join();
+    EXPECT_EQ(eval("spins"), "1");
+    EXPECT_EQ(eval("ticks"), "3");
+    EXPECT_TRUE(logged("did not return and is unscheduled"));
 }
 
 TEST_F(LuaTest, ABooleanEventReachesItsHandlerAsABoolean) {
