@@ -143,6 +143,14 @@ protected:
     static void sleep(double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
     }
+    // Waits until done() holds, for at most two minutes (a loaded machine runs the player behind real time).
+    static bool waitFor(const std::function<bool()>& done) {
+        for (int waited = 0; waited < 1200; ++waited) {
+            if (done()) return true;
+            sleep(0.1);
+        }
+        return done();
+    }
     static int exitStatus(pid_t pid) {
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -325,7 +333,9 @@ TEST_F(GamePlaythrough, APurchaseSurvivesTheServerKilledAndRestarted) {
     const std::string shopping = at(4.2, "tap 320 179") + at(5.0, "tap 435 926") + at(6.0, "tap 480 614") +
                                  at(13.0, "tap 480 365") + screenshot(17.0, "shop-after-restart") + at(17.5, "quit");
     const pid_t player = spawn(first, "shopping", shopping, 18);
-    sleep(9.5);  // the hammer is paid by about 7 s
+    const fs::path log = root() / first.name / "shopping.log";
+    ASSERT_TRUE(waitFor([&] { return read(log).find("is paid") != std::string::npos; })) << read(log);
+    sleep(2.0);  // the store is refreshed from the server once the payment is through
     const int port = server.port;
     server.kill();
     sleep(1.0);
@@ -356,8 +366,8 @@ TEST_F(GamePlaythrough, APurchaseSurvivesTheServerKilledAndRestarted) {
 // badge, and its login hands the result to the server.
 TEST_F(GamePlaythrough, AWonLevelSurvivesThePlayerKilled) {
     const pid_t player = spawn(first, "first-start", firstStartToLevelOneWon() + at(40, "quit"), 41, "TOVA_AUTOPLAY=1");
-    // the result is written as the level ends (about 26.5 s of play); the player's start comes on top
-    for (int waited = 0; waited < 60 && !fs::exists(root() / "screens" / "level-won.png"); ++waited) sleep(0.5);
+    // the result is written as the level ends, just before the dialog's screenshot
+    waitFor([&] { return fs::exists(root() / "screens" / "level-won.png"); });
     sleep(0.5);
     ::kill(player, SIGKILL);
     EXPECT_TRUE(WIFSIGNALED(exitStatus(player)));
