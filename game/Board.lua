@@ -16,6 +16,7 @@ local COLUMNS, ROWS = 8, 9
 local CELL, PITCH = 74, 76
 local LEFT, TOP_ROW = 52, 857
 local SWAP_SECONDS, CLEAR_SECONDS, FALL_SECONDS = 0.2, 0.18, 0.25
+local SPARKLE = 2  -- the frame effect (Frame_2.json) played where a gem clears
 local PALETTE = {
     Color3B(255, 96, 120), Color3B(255, 196, 64), Color3B(96, 210, 110), Color3B(80, 160, 255), Color3B(190, 120, 240),
     Color3B(70, 220, 210),
@@ -243,7 +244,9 @@ function Board:resolve()
         self.gems[cell[1]][cell[2]] = nil
         self.colours[cell[1]][cell[2]] = nil
         cleared = cleared + 1
+        self.layer:runAction(AnimationUtil:createFrameAnimation(self.layer, SPARKLE, self:centre(cell[1], cell[2])))
     end
+    ResourceMgr:playSound("clear.wav")
     self.listener.scored(cleared, runs, self.wave)
     self:after(CLEAR_SECONDS, function()
         self:fall()

@@ -200,7 +200,7 @@ function Level.scene(level, onLeave)
         if won then
             local stars = Scoring.stars(score, def.target, def.full)
             recordWin(level, score, stars)
-            ResourceMgr:playSound("click.wav")
+            ResourceMgr:playSound("win.wav")
             dialog = MessageDlg:create03("", text("lbl_win"), text("lbl_final_score", score), true, true)
             local row = starRow(stars)
             row:setPosition(LayoutUtil:pointOfScreen(0.5, 0.565))  -- between the dialog's title and its text
@@ -208,6 +208,7 @@ function Level.scene(level, onLeave)
             row:runAction(AnimationUtil:showPartical(row, "star.plist"))
         else
             spendLife()
+            ResourceMgr:playSound("lose.wav")
             dialog = MessageDlg:create00("bk_social.png", "", true)
             local ranking = RankNode:create(dialog, level, Social.LOST)
             if ranking then ranking:setPosition(Point(0, 250)) end
