@@ -20,11 +20,12 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/gles2/Gles2Renderer.h"
 #include "engine/script/LuaEngine.h"
+#include "host/NativeInit.h"
 #include "host/platform/JavaSide.h"
 #include "host/desktop/DevServerJavaSide.h"
-#include "player/NativeEntry.h"
 #include "player/QuitSignals.h"
 #include "player/ScriptWatchdog.h"
+#include "player/WindowZoom.h"
 
 namespace fs = std::filesystem;
 
@@ -73,8 +74,22 @@ bool Player::openView(std::string* error) {
     options.headless = m_settings.headless;
     options.vsync = !m_settings.uncapped;
     options.title = "tova";
+    // A window larger than its screen would open partly off it (and be remembered so): it opens zoomed to fit,
+    // leaving the screen's usable height room for the title bar.
+    if (!m_settings.headless) {
+        options.zoomForScreen = [this](int screenWidth, int screenHeight) {
+            constexpr int kTitleBarAllowance = 40;
+            const float zoom = zoomToFit(m_settings.width, m_settings.height, m_settings.scale, screenWidth,
+                                         screenHeight - kTitleBarAllowance);
+            if (zoom != m_settings.scale)
+                engine::log("tova-player: zoom %.2f so that the %dx%d window fits the %dx%d screen", zoom,
+                            m_settings.width, m_settings.height, screenWidth, screenHeight);
+            return zoom;
+        };
+    }
     m_view = engine::DesktopGLView::create(options, error);
     if (!m_view) return false;
+    m_settings.scale = m_view->getScale();
     // With no display SDL falls back to its offscreen driver; a windowed run must not pass for one.
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string name = driver ? driver : "";
@@ -172,7 +187,9 @@ int Player::run() {
     tova_host_shutdown();
     JavaSide::install(nullptr);
     engine::Director::shared()->setRenderer(nullptr);
-    return m_quitSignal ? 128 + m_quitSignal : 0;  // as a shell reports a process its signal ended
+    if (m_quitSignal) return 128 + m_quitSignal;  // as a shell reports a process its signal ended
+    // a run asked for pictures it could not write has not done its job, whatever else went well
+    return m_screenshotFailed ? 1 : 0;
 }
 
 // What Android does when the app goes away and comes back without its GL context: the pause (while the context
@@ -290,6 +307,7 @@ bool Player::saveScreenshot(const std::string& path) {
         return true;
     }
     engine::log("tova-player: cannot write the screenshot %s", path.c_str());
+    m_screenshotFailed = true;
     return false;
 }
 

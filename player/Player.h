@@ -54,6 +54,7 @@ private:
     std::vector<std::string> m_pendingShots;  // to take from the next frame kept
     FrameStats m_stats;
     bool m_contextLost = false;
+    bool m_screenshotFailed = false;  // the run's exit status says so
     std::string m_stuckReason;         // the error a stuck script is stopped with
     std::atomic<int> m_quitSignal{0};  // the signal that asked the run to end
 };

@@ -24,7 +24,6 @@ using record_access::upsert;
 
 namespace {
 
-constexpr char kDatabaseName[] = "tovaMbz.db";
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
 constexpr db::JournalMode kJournalMode = db::JournalMode::Wal;
 constexpr int kMaxLife = 5;

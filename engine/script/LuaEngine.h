@@ -53,6 +53,7 @@ public:
     int executeScriptFile(const std::string& path) override;
     // Appends ";" + path + "/?.lua" to package.path.
     void addSearchPath(const std::string& path) override;
+    std::string scriptLocation() override;
     // Appends a loader to package.loaders.
     void addLuaLoader(int (*loader)(lua_State*));
 

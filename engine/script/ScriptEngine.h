@@ -42,6 +42,9 @@ public:
     // Whether the last execute* was stopped from outside for not returning (a stuck script). A caller that would
     // call the same handler again on its own, as the scheduler does, lets it go instead.
     virtual bool lastCallStopped() const { return false; }
+
+    // Where the running script is, as "file:line" of its innermost function; empty when no script runs.
+    virtual std::string scriptLocation() { return {}; }
 };
 
 // Which runtime is current: one per process, set by the host at launch.

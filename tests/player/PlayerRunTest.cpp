@@ -135,6 +135,15 @@ TEST_F(PlayerRunTest, HeadlessRunWritesScreenshotsAndStops) {
     EXPECT_TRUE(fs::is_directory(root / "data"));  // made for the host
 }
 
+TEST_F(PlayerRunTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    fs::path written = root / "written.png", unwritable = root / "assets" / "Home.lua" / "shot.png";
+    PlayerExit run = runPlayer("--headless --seconds 0.3 --size 64x64 " + dirs() + " --screenshot " +
+                               unwritable.string() + "@0.1 --screenshot " + written.string());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write the screenshot " + unwritable.string()), std::string::npos) << run.output;
+    EXPECT_EQ(pngSize(written), std::make_pair(64, 64));  // the others are still taken
+}
+
 TEST_F(PlayerRunTest, FramesEndTheRunAndStatsReportThem) {
     fs::path shot = root / "shot.png";
     PlayerExit run =
@@ -255,7 +264,8 @@ TEST_F(PlayerRunTest, UnusableInputFileStopsTheStart) {
 // on the same assets opens that way, while a headless run takes only its command line.
 TEST_F(PlayerRunTest, WindowSizeAndZoomSurviveARestart) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-    const std::string env = "XDG_CONFIG_HOME=" + (root / "config").string() + " xvfb-run -a";
+    const std::string env =
+        "XDG_CONFIG_HOME=" + (root / "config").string() + " xvfb-run -a -s '-screen 0 1280x1024x24'";
     const fs::path first = root / "first.png", second = root / "second.png", headless = root / "headless.png";
     PlayerExit run =
         runPlayer("--size iphone5 --scale 0.5 --seconds 0.3 " + dirs() + " --screenshot " + first.string(), env);
@@ -276,11 +286,24 @@ TEST_F(PlayerRunTest, WindowSizeAndZoomSurviveARestart) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(pngSize(zoomed), std::make_pair(428, 761));
     run = runPlayer("--seconds 0.3 " + dirs() + " --screenshot " + after.string(), env);
+    ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(pngSize(after), std::make_pair(428, 761));
 
     run = runPlayer("--headless --seconds 0.1 " + dirs() + " --screenshot " + headless.string(), env);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(pngSize(headless), std::make_pair(640, 960));
+
+    // Xvfb's screen is 1280x1024: a full-HD window opens zoomed to 0.5 (540x960) rather than partly off the
+    // screen, and is remembered that way. (In this test, not one of its own: two Xvfb servers started at once
+    // may pick the same display.)
+    const fs::path large = root / "large.png", largeAgain = root / "large-again.png";
+    run = runPlayer("--size fullhd --seconds 0.3 " + dirs() + " --screenshot " + large.string(), env);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pngSize(large), std::make_pair(540, 960));
+    EXPECT_NE(run.output.find("fits the 1280x1024 screen"), std::string::npos) << run.output;
+    run = runPlayer("--seconds 0.3 " + dirs() + " --screenshot " + largeAgain.string(), env);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pngSize(largeAgain), std::make_pair(540, 960));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "engine/io/FileUtils.h"
+#include "engine/render/TextureCache.h"
 #include "engine/script/LuaModuleLoader.h"
 #include "script/LuaFixture.h"
 
@@ -63,6 +64,53 @@ TEST_F(LuaTest, ErrorsInsideEventsAreLoggedWithTracebackAndTheNextFrameRuns) {
     EXPECT_EQ(lua->executeString("error('direct')"), 0);
     EXPECT_EQ(lua->executeString("this is not lua"), 0);
     EXPECT_EQ(lua->executeString("return 7"), 7);
+}
+
+// A C function in the traceback is named as scripts call it, or left out: never a bare address. Here the entry
+// script runs through `require` (named) and fails inside a coroutine wrapper (a C closure no table holds).
+TEST_F(LuaTest, TracebacksNameTheirCFramesOrLeaveThemOut) {
+    ScriptFiles files;
+    files.write("Broken.lua", "local run = coroutine.wrap(function() error('deep down') end)\n"
+                              "local function outer() ({run})[1]() end\n"
+                              "outer()\n");
+    lua->executeScriptFile((files.root / "Broken.lua").string());
+    auto line = std::find_if(logLines.begin(), logLines.end(),
+                             [](const std::string& l) { return l.find("deep down") != std::string::npos; });
+    ASSERT_NE(line, logLines.end());
+    EXPECT_NE(line->find("stack traceback:"), std::string::npos) << *line;
+    EXPECT_NE(line->find("in function 'outer'"), std::string::npos) << *line;
+    EXPECT_NE(line->find("[C]: in function 'require'"), std::string::npos) << *line;
+    EXPECT_EQ(line->find("]: at 0x"), std::string::npos) << *line;
+    EXPECT_EQ(lua_gettop(lua->getLuaState()), 0);
+    EXPECT_EQ(lua->executeString("return 3"), 3);  // the walk left the state as it was
+}
+
+// A picture, a font file or a sound the game does not have is told once per name, with the script line that
+// asked for it first; the same request outside any script names no line.
+TEST_F(LuaTest, MissingFilesAreLoggedOnceWithTheScriptLineThatAsked) {
+    ScriptFiles files;
+    files.write("Asks.lua", "for i = 1, 2 do\n"
+                            "  Sprite:create('no-such-picture.png')\n"
+                            "  Label:create('x', 'no-such-font.ttf', 20)\n"
+                            "  AudioEngine:shared():playEffect('no-such-sound.wav')\n"
+                            "end\n");
+    lua->executeScriptFile((files.root / "Asks.lua").string());
+    struct Case {
+        const char* name;
+        const char* line;
+    };
+    for (const Case c : {Case{"image no-such-picture.png", "Asks.lua:2)"}, Case{"font no-such-font.ttf", "Asks.lua:3)"},
+                         Case{"sound no-such-sound.wav", "Asks.lua:4)"}}) {
+        const auto told = std::count_if(logLines.begin(), logLines.end(), [&](const std::string& l) {
+            return l.find(std::string("cannot load ") + c.name) != std::string::npos;
+        });
+        EXPECT_EQ(told, 1) << c.name;
+        EXPECT_TRUE(logged(std::string("cannot load ") + c.name + " (from ")) << c.name;
+        EXPECT_TRUE(logged(c.line)) << c.name;
+    }
+    engine::TextureCache::shared()->addImage("no-such-picture-either.png");
+    EXPECT_TRUE(logged("cannot load image no-such-picture-either.png") &&
+                !logged("no-such-picture-either.png (from"));
 }
 
 TEST_F(LuaTest, RequireReadsDottedNamesAsFoldersThroughFileUtils) {
@@ -148,9 +196,12 @@ TEST_F(LuaTest, ExecuteScriptFileRequiresItsPathOnce) {
 }
 
 TEST_F(LuaTest, SearchPathsAndLoadersAreAppended) {
-    std::string before = eval("package.path");
+    // only the folders added: neither the working directory nor the machine's Lua folders
+    EXPECT_EQ(eval("package.path"), "");
+    EXPECT_EQ(eval("package.cpath"), "");
     lua->addSearchPath("/data/dir");
-    EXPECT_EQ(eval("package.path"), before + ";/data/dir/?.lua");
+    lua->addSearchPath("/game");
+    EXPECT_EQ(eval("package.path"), "/data/dir/?.lua;/game/?.lua");
 
     int loaders = std::stoi(eval("#package.loaders"));
     lua->addLuaLoader([](lua_State* L) -> int {
