@@ -16,14 +16,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/base/Array.h"
 #include "devserver/GameStore.h"
+#include "engine/base/Array.h"
+#include "resources/FileUtil.h"
 #include "store/BadgeStoreInfo.h"
 #include "store/DatabaseDao.h"
 #include "store/LevelStoreInfo.h"
 #include "store/PropStoreInfo.h"
 #include "store/UserInfo.h"
-#include "resources/FileUtil.h"
 #include "tests/support/ScriptedServer.h"
 
 namespace fs = std::filesystem;
@@ -58,8 +58,8 @@ protected:
                 const std::string portText = std::to_string(wantedPort);
                 const std::string content = (fs::path(TOVA_GAME_DIR) / "server").string();
                 const std::string data = (root() / "server").string();
-                ::execl(TOVA_DEVSERVER_PATH, "tova-devserver", "--port", portText.c_str(), "--content",
-                        content.c_str(), "--data", data.c_str(), static_cast<char*>(nullptr));
+                ::execl(TOVA_DEVSERVER_PATH, "tova-devserver", "--port", portText.c_str(), "--content", content.c_str(),
+                        "--data", data.c_str(), static_cast<char*>(nullptr));
                 ::_exit(127);
             }
             ::close(out[1]);
@@ -109,11 +109,11 @@ protected:
         fs::create_directories(dir);
         fs::create_directories(root() / "screens");
         std::ofstream(dir / (run + ".txt")) << input;
-        return "exec env SDL_AUDIODRIVER=dummy TOVA_MAC=" + account.mac + " TOVA_SOCIAL_NICK=" + account.name + " " + environment + " '" +
-               TOVA_PLAYER_PATH + "' --assets '" + TOVA_GAME_DIR + "' --data-dir '" + account.data().string() +
-               "' --server '" + url() + "tova/' --resources '" + resources + "' --headless --paced --seconds " +
-               std::to_string(seconds) + " --input '" + (dir / (run + ".txt")).string() + "' >'" +
-               (dir / (run + ".log")).string() + "' 2>&1";
+        return "exec env SDL_AUDIODRIVER=dummy TOVA_MAC=" + account.mac + " TOVA_SOCIAL_NICK=" + account.name + " " +
+               environment + " '" + TOVA_PLAYER_PATH + "' --assets '" + TOVA_GAME_DIR + "' --data-dir '" +
+               account.data().string() + "' --server '" + url() + "tova/' --resources '" + resources +
+               "' --headless --paced --seconds " + std::to_string(seconds) + " --input '" +
+               (dir / (run + ".txt")).string() + "' >'" + (dir / (run + ".log")).string() + "' 2>&1";
     }
     // Plays it to its end; false when the player failed or a script error was logged.
     ::testing::AssertionResult play(const Account& account, const std::string& run, const std::string& input,
@@ -230,11 +230,12 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
     // lesson), level 2's ranking (binding the social account from it), giving level 2 up and its short ranking,
     // and back to the map.
     const std::string firstEvening =
-        firstStartToLevelOneWon() + dump(26.8, dir / "won.json") + at(27.5, "tap 320 368") + screenshot(29.5, "map-walk") +
-        dump(33.5, dir / "level2.json") + at(33.6, "tap 560 50") + screenshot(34.2, "ranking-unbound") +
-        at(34.3, "tap 320 522") + screenshot(36.0, "ranking-world") + dump(36.0, dir / "world.json") +
-        at(36.2, "tap 320 157") + at(37.0, "tap 80 50") + dump(39.0, dir / "lost.json") +
-        screenshot(39.0, "ranking-lost") + at(39.5, "tap 320 157") + dump(41.0, dir / "back.json") + at(41.2, "quit");
+        firstStartToLevelOneWon() + dump(26.8, dir / "won.json") + at(27.5, "tap 320 368") +
+        screenshot(29.5, "map-walk") + dump(33.5, dir / "level2.json") + at(33.6, "tap 560 50") +
+        screenshot(34.2, "ranking-unbound") + at(34.3, "tap 320 522") + screenshot(36.0, "ranking-world") +
+        dump(36.0, dir / "world.json") + at(36.2, "tap 320 157") + at(37.0, "tap 80 50") +
+        dump(39.0, dir / "lost.json") + screenshot(39.0, "ranking-lost") + at(39.5, "tap 320 157") +
+        dump(41.0, dir / "back.json") + at(41.2, "quit");
     ASSERT_TRUE(play(first, "first-start", firstEvening, 43, "TOVA_AUTOPLAY=1"));
     for (const char* name : {"home_bg.png", "news.txt", "server_banner.png", "server_notice.txt"}) {
         EXPECT_EQ(read(first.data() / name), read(fs::path(TOVA_GAME_DIR) / "server/res6" / name)) << name;
@@ -262,9 +263,10 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
     withServerStore([&](devserver::GameStore& store) { EXPECT_TRUE(store.role(firstId)); });
 
     // The second device's first start: its own account, a friend of the first on this server.
-    ASSERT_TRUE(play(second, "first-start", screenshot(4.0, "loading-second") + at(4.2, "tap 320 179") +
-                                                screenshot(5.5, "map-second") + at(5.6, "quit"),
-                     7));
+    ASSERT_TRUE(play(
+        second, "first-start",
+        screenshot(4.0, "loading-second") + at(4.2, "tap 320 179") + screenshot(5.5, "map-second") + at(5.6, "quit"),
+        7));
     int64_t secondId = 0;
     {
         Store store(second);
@@ -275,12 +277,11 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
 
     // The first account comes back: its results reach the server at the login; the shop sells it a hammer and a
     // pack of coins, the badge panel shows its badge, and it sends every friend a life.
-    const std::string shopping = at(4.2, "tap 320 179") + at(5.0, "tap 435 926") + at(6.0, "tap 480 614") +
-                                 at(9.0, "tap 480 365") + screenshot(12.0, "shop") + at(12.5, "tap 320 115") +
-                                 at(13.5, "tap 576 917") + screenshot(14.5, "badges") +
-                                 dump(14.5, dir / "badges.json") + at(15.0, "tap 65 892") + at(15.8, "tap 90 48") +
-                                 at(16.8, "tap 130 767") + screenshot(17.2, "social-send") + at(17.4, "tap 420 80") +
-                                 at(18.5, "quit");
+    const std::string shopping =
+        at(4.2, "tap 320 179") + at(5.0, "tap 435 926") + at(6.0, "tap 480 614") + at(9.0, "tap 480 365") +
+        screenshot(12.0, "shop") + at(12.5, "tap 320 115") + at(13.5, "tap 576 917") + screenshot(14.5, "badges") +
+        dump(14.5, dir / "badges.json") + at(15.0, "tap 65 892") + at(15.8, "tap 90 48") + at(16.8, "tap 130 767") +
+        screenshot(17.2, "social-send") + at(17.4, "tap 420 80") + at(18.5, "quit");
     ASSERT_TRUE(play(first, "shopping", shopping, 19));
     EXPECT_TRUE(holds(dir / "badges.json", "BadgeLayer"));
     {
@@ -309,8 +310,9 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
 
     // The second account finds the life in its message indicator and takes every gift.
     const fs::path secondDir = root() / second.name;
-    ASSERT_TRUE(play(second, "gifts", at(4.2, "tap 320 179") + at(5.6, "tap 575 50") + screenshot(6.6, "social-gifts") +
-                                          at(7.0, "tap 420 80") + dump(8.0, secondDir / "taken.json") + at(8.2, "quit"),
+    ASSERT_TRUE(play(second, "gifts",
+                     at(4.2, "tap 320 179") + at(5.6, "tap 575 50") + screenshot(6.6, "social-gifts") +
+                         at(7.0, "tap 420 80") + dump(8.0, secondDir / "taken.json") + at(8.2, "quit"),
                      9));
     withServerStore([&](devserver::GameStore& store) {
         for (const devserver::MessageRow& m : store.messagesTo(secondId)) {
