@@ -271,8 +271,10 @@ function Board:fall()
         for r = target, 0, -1 do
             local colour = math.random(self.colourCount)
             local home = self:centre(c, r)
-            local gem = self:newGem(colour, Point(home.x, home.y + PITCH * (target + 1)))
-            gem:runAction(MoveTo:create(FALL_SECONDS, home))
+            -- New gems grow out of the top row as they fall, so none shows above the board.
+            local gem = self:newGem(colour, self:centre(c, 0))
+            gem:setScale(0)
+            gem:runAction(Spawn:create(MoveTo:create(FALL_SECONDS, home), ScaleTo:create(FALL_SECONDS, 1)))
             self.gems[c][r], self.colours[c][r] = gem, colour
         end
     end
