@@ -24,6 +24,8 @@
 #include "store/LevelStoreInfo.h"
 #include "store/PropStoreInfo.h"
 #include "store/UserInfo.h"
+#include "tests/support/JsonReading.h"
+#include "tests/support/PlayerRun.h"
 #include "tests/support/ScriptedServer.h"
 
 namespace fs = std::filesystem;
@@ -124,7 +126,7 @@ protected:
     }
     ::testing::AssertionResult checked(const Account& account, const std::string& run, bool ran,
                                        const std::string& line) const {
-        const std::string output = read(root() / account.name / (run + ".log"));
+        const std::string output = readFile(root() / account.name / (run + ".log"));
         if (!ran || output.find("LUA ERROR") != std::string::npos)
             return ::testing::AssertionFailure() << line << "\n" << output;
         return ::testing::AssertionSuccess();
@@ -185,26 +187,8 @@ protected:
         });
     }
 
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static Json::Value readJson(const fs::path& path) {
-        std::ifstream in(path);
-        Json::Value root;
-        Json::CharReaderBuilder builder;
-        std::string errors;
-        EXPECT_TRUE(Json::parseFromStream(builder, in, &root, &errors)) << path << ": " << errors;
-        return root;
-    }
-    static const Json::Value* find(const Json::Value& node, const std::function<bool(const Json::Value&)>& match) {
-        if (match(node)) return &node;
-        for (const Json::Value& child : node["children"])
-            if (const Json::Value* found = find(child, match)) return found;
-        return nullptr;
-    }
     static bool holds(const fs::path& dumpFile, const std::string& className) {
-        return find(readJson(dumpFile)["scene"], [&](const Json::Value& n) { return n["class"] == className; });
+        return findNode(readJson(dumpFile)["scene"], [&](const Json::Value& n) { return n["class"] == className; });
     }
 
     // A first start up to level 1 won (about 26.5 s): the start button, level 1 from the map, its lesson played by
@@ -238,7 +222,7 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
         dump(41.0, dir / "back.json") + at(41.2, "quit");
     ASSERT_TRUE(play(first, "first-start", firstEvening, 43, "TOVA_AUTOPLAY=1"));
     for (const char* name : {"home_bg.png", "news.txt", "server_banner.png", "server_notice.txt"}) {
-        EXPECT_EQ(read(first.data() / name), read(fs::path(TOVA_GAME_DIR) / "server/res6" / name)) << name;
+        EXPECT_EQ(readFile(first.data() / name), readFile(fs::path(TOVA_GAME_DIR) / "server/res6" / name)) << name;
     }
     EXPECT_TRUE(holds(dir / "won.json", "MessageDlg")) << "the result dialog";
     EXPECT_TRUE(holds(dir / "level2.json", "GuideLayer")) << "the walk opened level 2 with its lesson";
@@ -336,7 +320,7 @@ TEST_F(GamePlaythrough, APurchaseSurvivesTheServerKilledAndRestarted) {
                                  at(13.0, "tap 480 365") + screenshot(17.0, "shop-after-restart") + at(17.5, "quit");
     const pid_t player = spawn(first, "shopping", shopping, 18);
     const fs::path log = root() / first.name / "shopping.log";
-    ASSERT_TRUE(waitFor([&] { return read(log).find("is paid") != std::string::npos; })) << read(log);
+    ASSERT_TRUE(waitFor([&] { return readFile(log).find("is paid") != std::string::npos; })) << readFile(log);
     sleep(2.0);  // the store is refreshed from the server once the payment is through
     const int port = server.port;
     server.kill();
@@ -373,7 +357,7 @@ TEST_F(GamePlaythrough, AWonLevelSurvivesThePlayerKilled) {
     sleep(0.5);
     ::kill(player, SIGKILL);
     EXPECT_TRUE(WIFSIGNALED(exitStatus(player)));
-    ASSERT_TRUE(fs::exists(root() / "screens" / "level-won.png")) << read(root() / first.name / "first-start.log");
+    ASSERT_TRUE(fs::exists(root() / "screens" / "level-won.png")) << readFile(root() / first.name / "first-start.log");
 
     ASSERT_TRUE(play(first, "again", at(4.2, "tap 320 179") + screenshot(5.0, "map-again") + at(5.2, "quit"), 6));
     int64_t id = 0;
@@ -400,7 +384,7 @@ TEST_F(GamePlaythrough, AFileWithAWrongDigestIsNotInstalled) {
     std::string list;
     std::string digests = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (const char* name : {"home_bg.png", "news.txt", "server_banner.png", "server_notice.txt"}) {
-        const std::string bytes = read(folder / name);
+        const std::string bytes = readFile(folder / name);
         files.set(std::string("/res6/") + name, bytes);
         list += (list.empty() ? "" : ",") + std::string(name);
         const std::string digest =
@@ -412,10 +396,10 @@ TEST_F(GamePlaythrough, AFileWithAWrongDigestIsNotInstalled) {
     resources = files.url();
 
     ASSERT_TRUE(play(first, "first-start", screenshot(4.5, "loading-wrong-digest") + at(5.0, "quit"), 6));
-    EXPECT_EQ(read(first.data() / "home_bg.png"), read(folder / "home_bg.png"));
+    EXPECT_EQ(readFile(first.data() / "home_bg.png"), readFile(folder / "home_bg.png"));
     EXPECT_FALSE(fs::exists(first.data() / "news.txt"));
     EXPECT_FALSE(fs::exists(first.data() / ".news.txt.new")) << "nothing half-installed is left";
-    EXPECT_NE(read(root() / first.name / "first-start.log").find("resource news.txt: digest"), std::string::npos);
+    EXPECT_NE(readFile(root() / first.name / "first-start.log").find("resource news.txt: digest"), std::string::npos);
     Store store(first);
     EXPECT_TRUE(store.player()) << "the login filled the store";
 }

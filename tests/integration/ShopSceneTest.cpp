@@ -25,6 +25,8 @@
 #include "store/DatabaseDao.h"
 #include "tests/host/TempFolders.h"
 #include "tests/support/ChannelLogin.h"
+#include "tests/support/InProcessDevServer.h"
+#include "tests/support/StepUntil.h"
 
 namespace {
 
@@ -35,13 +37,7 @@ class ShopScene : public TempFolders {
 protected:
     void SetUp() override {
         TempFolders::SetUp();
-        devserver::DevServerOptions options;
-        options.port = 0;
-        options.content = std::filesystem::path(TOVA_SOURCE_DIR) / "game/server";
-        options.data = root / "server";
-        server = std::make_unique<devserver::DevServer>(options);
-        std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
+        ASSERT_NO_FATAL_FAILURE(startDevServer(server, root / "server"));
         const std::string base = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
         ::setenv("TOVA_SERVER", (base + "tova/").c_str(), 1);
         ::setenv("TOVA_RESOURCES", base.c_str(), 1);
@@ -74,14 +70,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    static bool runUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            frames(1);
-        }
-        return true;
-    }
+    static bool runUntil(const std::function<bool()>& done) { return stepUntil(done, [] { frames(1); }); }
     static void tap(float x, float y) {
         engine::TouchDispatcher* touches = engine::Director::shared()->getTouchDispatcher();
         touches->touchBegan(1, engine::Point(x, y));
