@@ -15,6 +15,8 @@
 namespace engine {
 
 namespace {
+constexpr unsigned long kHeadlessFramesPerFinish = 30;
+
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa's driver keeps a few allocations until exit but is unloaded when the video subsystem quits; LeakSanitizer
 // then cannot tell whose they are, and its suppressions (tests/sanitizers/lsan.supp) cannot name them. Pinning
@@ -117,6 +119,10 @@ void DesktopGLView::swapBuffers() {
     ++m_swaps;
     if (m_captureNext && captureFrame()) m_capturedAt = m_swaps;
     m_captureNext = false;
+    // An offscreen surface's swap presents nothing, so the driver keeps every frame's commands and the buffers they
+    // use until something waits for them: a headless run would grow for as long as it runs. Waiting every frame
+    // halves the frame rate; waiting twice a second keeps memory flat at next to no cost.
+    if (m_headless && m_swaps % kHeadlessFramesPerFinish == 0) glFinish();
     SDL_GL_SwapWindow(m_window);
 }
 
