@@ -212,6 +212,10 @@ void Player::loop() {
         bool goOn = m_tools.frame(now);
         if (!m_settings.headless) updateTitle(now);
         m_stats.endFrame();
+        if (director->isEnding()) {  // no frame to wait for: leave now
+            director->finishEnding();
+            break;
+        }
         if (!goOn || (limit && now >= *limit - 1e-9) || (frameLimit && frames >= *frameLimit)) break;
         if (m_settings.headless || m_settings.uncapped) continue;
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(

@@ -102,6 +102,19 @@ TEST_F(PlayerRunTest, FramesEndTheRunAndStatsReportThem) {
     EXPECT_EQ(pngSize(shot), std::make_pair(64, 64));  // the last frame, kept although no frame before it was
 }
 
+// A game that ends leaves at once: the frame that ends it is the last one, none is drawn or waited for after it.
+TEST_F(PlayerRunTest, TheRunEndsWithTheFrameThatEndsTheGame) {
+    std::ofstream(root / "assets" / "Home.lua")
+        << "local frames = 0\n"
+           "Director:getInstance():getScheduler():scheduleScriptFunc(function()\n"
+           "    frames = frames + 1\n"
+           "    if frames == 2 then Director:getInstance():endGame() end\n"
+           "end, 0, false)\n";
+    PlayerExit run = runPlayer("--headless --seconds 5 --stats --size 64x64 " + dirs());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("stats: frames 2,"), std::string::npos) << run.output;
+}
+
 // An endless loop in a script (here at the top of Home.lua, so in the boot) is stopped after a few seconds with
 // an error and its traceback; the run goes on and ends as asked.
 TEST_F(PlayerRunTest, AScriptThatNeverReturnsIsStoppedAndTheRunGoesOn) {
