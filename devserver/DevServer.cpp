@@ -184,7 +184,8 @@ void DevServer::installRoutes() {
         Clock::time_point start = requestStart == Clock::time_point{} ? Clock::now() : requestStart;
         requestStart = Clock::time_point{};
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        engine::log("%s %s %d %lldms", req.method.c_str(), req.path.c_str(), res.status, static_cast<long long>(ms));
+        engine::log("%s %s %d %lldms", printable(req.method).c_str(), printable(req.path).c_str(), res.status,
+                    static_cast<long long>(ms));
     });
     s.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr thrown) {
         std::string what = "unknown";

@@ -43,7 +43,7 @@ bool GameActions::mergeClientData(int64_t id, const RoleSnapshot& role, const st
                                   int64_t now) {
     for (const Json::Value& v : levels) {
         LevelRow sent;
-        FieldReader checked(Json::Value(Json::objectValue));
+        FieldReader checked{Json::Value(Json::objectValue)};
         readLevel(v, &sent, &checked);  // the caller has refused a request with a bad one
         std::optional<LevelRow> kept = store_.level(id, sent.lid);
         if (kept && kept->score >= sent.score && kept->stars >= sent.stars) continue;

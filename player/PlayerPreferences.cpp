@@ -1,11 +1,13 @@
 #include "player/PlayerPreferences.h"
 
-#include <json/reader.h>
 #include <json/writer.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+
+#include "util/JsonReader.h"
 
 namespace fs = std::filesystem;
 
@@ -33,10 +35,9 @@ std::string PlayerPreferences::defaultPath(const std::function<const char*(const
 PlayerPreferences::PlayerPreferences(std::string path) : m_path(std::move(path)), m_root(Json::objectValue) {
     std::ifstream in(m_path);
     if (!in) return;
-    Json::CharReaderBuilder builder;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Json::Value root;
-    std::string errors;
-    if (Json::parseFromStream(builder, in, &root, &errors) && root.isObject() && root[kFolders].isObject()) {
+    if (parseJson(text, &root, nullptr, kLenientJson) && root.isObject() && root[kFolders].isObject()) {
         m_root = root;
     }
 }

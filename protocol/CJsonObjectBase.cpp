@@ -1,6 +1,5 @@
 #include "protocol/CJsonObjectBase.h"
 
-#include <json/reader.h>
 #include <json/writer.h>
 
 #include <memory>
@@ -8,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "protocol/JsonPropertyKinds.h"
+#include "util/JsonReader.h"
 
 using json_kinds::isCollectionKind;
 using json_kinds::isScalarKind;
@@ -63,16 +63,8 @@ std::string CJsonObjectBase::Serialize() const {
 }
 
 bool CJsonObjectBase::DeSerialize(const std::string& text) {
-    thread_local std::unique_ptr<Json::CharReader> reader = [] {
-        Json::CharReaderBuilder builder;
-        builder["collectComments"] = false;
-        builder["allowComments"] = false;
-        builder["failIfExtra"] = true;
-        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
-    }();
     Json::Value value;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) return false;
+    if (!parseJson(text, &value)) return false;
     return DoDeSerialize(value);
 }
 

@@ -1,28 +1,22 @@
 #include "protocol/HttpClient.h"
 
-#include <json/reader.h>
-
 #include <memory>
 
 #include "engine/base/Log.h"
 #include "engine/io/HttpService.h"
 #include "host/platform/GlobalConfig.h"
 #include "protocol/ResponseFactory.h"
+#include "util/JsonReader.h"
 #include "util/TypeUtil.h"
 
 namespace {
 constexpr int kConnectTimeoutSeconds = 15;
 constexpr char kTag[] = "POST test2";
 
-// A body that is not JSON reads as null.
+// A body that is not JSON reads as null; it is read as strictly as DeSerialize reads a message.
 Json::Value parseBody(const std::string& body) {
-    thread_local std::unique_ptr<Json::CharReader> reader = [] {
-        Json::CharReaderBuilder builder;
-        builder["collectComments"] = false;
-        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
-    }();
     Json::Value root;
-    if (!reader->parse(body.data(), body.data() + body.size(), &root, nullptr)) return Json::Value();
+    parseJson(body, &root);
     return root;
 }
 }  // namespace
@@ -85,17 +79,21 @@ void HttpClient::onHttpRequestCompleted(engine::HttpService*, engine::HttpRespon
         return;
     }
 
-    Json::Value root = parseBody(response->getResponseData());
-    const std::string key = m_name + "Response";
+    ResponseObject made = readAnswer(m_name, response->getResponseData());
+    deliver(made.object);
+}
+
+ResponseObject HttpClient::readAnswer(const std::string& name, const std::string& body) {
+    Json::Value root = parseBody(body);
+    const std::string key = name + "Response";
     const Json::Value* member = root.isObject() ? root.find(key.data(), key.data() + key.size()) : nullptr;
     ResponseObject made = ResponseFactory::create(TypeUtil::getType(key));
     if (!made) {
-        engine::log("HttpClient %s: no response class is known for %s", m_name.c_str(), key.c_str());
-        deliver(nullptr);
-        return;
+        engine::log("HttpClient %s: no response class is known for %s", name.c_str(), key.c_str());
+        return made;
     }
     made.mapping->DoDeSerialize(member ? *member : Json::Value());
-    deliver(made.object);
+    return made;
 }
 
 void HttpClient::deliver(engine::Object* response) {

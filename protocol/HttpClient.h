@@ -4,6 +4,7 @@
 #include "engine/action/InstantActions.h"
 #include "engine/base/Object.h"
 #include "protocol/Request.h"
+#include "protocol/ResponseFactory.h"
 
 namespace engine {
 class HttpService;
@@ -31,6 +32,10 @@ public:
     void send(const Request& request);
 
     const std::string& getName() const { return m_name; }
+
+    // How an answer body is read for the exchange named name: its member name + "Response" fills a new,
+    // autoreleased response of the class the name has; empty when the name has none.
+    static ResponseObject readAnswer(const std::string& name, const std::string& body);
 
 private:
     enum class State { Ready, Sent, Done };

@@ -12,6 +12,7 @@
 #include "host/platform/OverlayFileUtils.h"
 #include "resources/FileUtil.h"
 #include "resources/HXmlParse.h"
+#include "util/JsonReader.h"
 
 std::map<std::string, std::string> ResourceMgr::text_lookup_;
 
@@ -82,11 +83,8 @@ std::string ResourceMgr::getdbVersionOld() {
     const std::string path = versionFilePath();
     if (!FileUtil::exist(path)) return kUnrecordedVersion;
     const std::string text = readFile(path);
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, nullptr)) {
+    if (!parseJson(text, &root, nullptr, kLenientJson)) {
         engine::log("DBFile not parse.");
         return kUnrecordedVersion;
     }

@@ -9,6 +9,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "host/platform/GamePlatform.h"
 #include "resources/ResourceMgr.h"
+#include "util/JsonReader.h"
 
 namespace {
 // The document of a JSON data file, or null when the file is missing or does not parse.
@@ -16,10 +17,7 @@ Json::Value readJsonFile(const std::string& name) {
     std::string text = ResourceMgr::readFile(name);
     Json::Value root;
     if (text.empty()) return root;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return Json::Value();
+    parseJson(text, &root, nullptr, kLenientJson);
     return root;
 }
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/io/HttpService.h"
 #include "host/ActivityCallbacks.h"
 #include "host/platform/GlobalConfig.h"
+#include "util/JsonReader.h"
 
 namespace {
 std::string formField(const char* name, const std::string& value) {
@@ -43,13 +44,11 @@ void postForm(const std::string& path, const std::string& form, std::function<vo
     request->setRequestData(form.data(), form.size());
     request->setResponseCallback([url, done](engine::HttpService*, engine::HttpResponse* response) {
         Json::Value answer;
-        Json::CharReaderBuilder builder;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         const std::string& body = response ? response->getResponseData() : std::string();
         if (!response || !response->isSucceed()) {
             engine::log("devserver: %s failed: %s", url.c_str(), failureOf(response).c_str());
             done(nullptr);
-        } else if (!reader->parse(body.data(), body.data() + body.size(), &answer, nullptr) || !answer.isObject()) {
+        } else if (!parseJson(body, &answer, nullptr, kLenientJson) || !answer.isObject()) {
             engine::log("devserver: %s answered something that is not a JSON object", url.c_str());
             done(nullptr);
         } else {
@@ -73,10 +72,7 @@ void reportPageEndNextFrame(int handle) {
 
 std::string orderIdOf(const std::string& orderInfo) {
     Json::Value info;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(orderInfo.data(), orderInfo.data() + orderInfo.size(), &info, nullptr) || !info.isObject() ||
-        !info["orderId"].isString()) {
+    if (!parseJson(orderInfo, &info, nullptr, kLenientJson) || !info.isObject() || !info["orderId"].isString()) {
         return "";
     }
     return info["orderId"].asString();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "devserver/GameActions.h"
 #include "devserver/GameStore.h"
 #include "devserver/ResourceFolder.h"
+#include "engine/base/Log.h"
 #include "engine/io/SaxDelegate.h"
 #include "engine/io/SaxParser.h"
 
@@ -696,6 +698,29 @@ TEST_F(DevServerTest, ASecondServerOnABusyPortIsRefused) {
 
     // the first server still answers
     EXPECT_EQ(loginId("still-here") > 0, true);
+}
+
+TEST_F(DevServerTest, ARequestPathIsLoggedWithItsControlBytesEscaped) {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    engine::LogSink previous = engine::setLogSink([&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
+    // decoded, the path holds a line break, a forged request line and a terminal's clear-screen sequence
+    auto res = client().Get("/res6/a%0aGET%20/forged%20200%201ms%1b[2J");
+    ASSERT_TRUE(res);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 500 && seen.empty(); ++i) {  // the server logs after it has answered
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::lock_guard lock(mutex);
+        seen = lines;
+    }
+    engine::setLogSink(previous);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].rfind("GET /res6/a\\x0aGET /forged 200 1ms\\x1b[2J " + std::to_string(res->status) + " ", 0),
+              0u)
+        << seen[0];
 }
 
 TEST_F(DevServerTest, NamesTheListsCannotHoldAreLeftOut) {

@@ -155,6 +155,12 @@ TEST_F(HttpClientTest, AnswersAndFailuresReachTheCallbackWithTheirLogLines) {
         {"empty object", 200, "{}", false, true, false, 0, ok},
         {"member null", 200, R"({"loginResponse":null})", false, true, false, 0, ok},
         {"not JSON", 200, "<html>busy</html>", false, true, false, 0, ok},
+        // read as strictly as DeSerialize reads: each of these is text that does not parse
+        {"nested 1,000 deep", 200,
+         R"({"loginResponse":{"success":true,"x":)" + std::string(1000, '[') + std::string(1000, ']') + "}}", false,
+         true, false, 0, ok},
+        {"text after the value", 200, R"({"loginResponse":{"success":true}} x)", false, true, false, 0, ok},
+        {"a comment", 200, R"({"loginResponse":{"success":true}} // ok)", false, true, false, 0, ok},
         {"body is a list", 200, "[1]", false, true, false, 0, ok},
         {"wrong-typed member",
          200,

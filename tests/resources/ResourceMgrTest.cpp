@@ -56,6 +56,13 @@ TEST_F(ResourceMgrTest, FrameEffectsTakeOnlyARealScaleAndSkipBadEntries) {
         EXPECT_EQ(effect.frames.size(), c.frames) << c.json;
     }
     EXPECT_TRUE(ResourceMgr::getFrameEffect(8).frames.empty());  // no such file
+
+    // The data directory's copy wins; nested past the parser's depth, it is a file that does not parse.
+    write(dataDir + "Frame_7.json",
+          R"({"interval": 0.1, "frames": )" + std::string(1000, '[') + std::string(1000, ']') + "}");
+    Frames deep = ResourceMgr::getFrameEffect(7);
+    EXPECT_EQ(deep.interval, 0);
+    EXPECT_TRUE(deep.frames.empty());
 }
 
 TEST_F(ResourceMgrTest, FrameAnimationShowsEachPictureForTheEffectsInterval) {

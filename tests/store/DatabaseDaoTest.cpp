@@ -84,12 +84,15 @@ TEST_F(Dao, StartUpKeepsTheStoreOnlyWhenTheRecordedVersionIsTheBuiltInOne) {
         bool keeps;
         const char* logLine;  // nullptr: none expected
     };
+    // 1,000 brackets in an object: one level past the parser's depth
+    const std::string nested = R"({"version":)" + std::string(1000, '[') + std::string(1000, ']') + "}";
     const Case cases[] = {
         {"no version file", std::nullopt, false, nullptr},
         {"same version", R"({"version":"1.2"})", true, nullptr},
         {"other version", R"({"version":"1.1"})", false, nullptr},
         {"longer version", R"({"version":"1.2.0"})", false, nullptr},
         {"not JSON", "version 1.2", false, "DBFile not parse."},
+        {"nested 1,000 deep", nested, false, "DBFile not parse."},
         {"an array", R"(["1.2"])", false, "DBFile not validate."},
         {"no version member", R"({"ver":"1.2"})", false, "DBFile not validate."},
         {"null version", R"({"version":null})", false, "DBFile not validate."},
