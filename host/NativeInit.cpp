@@ -9,6 +9,7 @@
 #include "engine/render/TextureCache.h"
 #include "host/AppHost.h"
 #include "screens/PurchaseFlow.h"
+#include "store/DatabaseDao.h"
 
 namespace {
 std::unique_ptr<AppHost>& hostSlot() {
@@ -41,6 +42,7 @@ extern "C" void tova_host_shutdown() {
     engine::HttpService::shared().shutdown();  // unfinished requests let go of their targets while all is alive
     PurchaseFlow::endAll();
     AppHost::closeScripts();
+    DatabaseDao::waitUntilOpen();  // a store still opening is not left to a worker outliving the host
     engine::Director::shared()->setOpenGLView(nullptr);
     hostSlot().reset();
 }
