@@ -221,7 +221,9 @@ void DevServer::installRoutes() {
         if (!bytes) return sendError(res, 404, "no file " + name);
         res.set_content(*bytes, ResourceFolder::contentType(name).c_str());
     };
-    s.Get(R"(/res6/(.+))", [resources, serveFile](const httplib::Request& req, httplib::Response& res) {
+    s.Get(R"(/res6/(.+))", [this, resources, serveFile](const httplib::Request& req, httplib::Response& res) {
+        if (options_.resourceDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(options_.resourceDelayMs));
         serveFile(resources(), req.matches[1], res);
     });
     s.Get(R"(/pics/(.+))", [this, serveFile](const httplib::Request& req, httplib::Response& res) {

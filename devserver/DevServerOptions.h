@@ -12,6 +12,9 @@ struct DevServerOptions {
     // The address clients reach this server under ("http://192.168.1.5:8080/"), for links it hands out; empty: the
     // address each request was sent to.
     std::string publicUrl;
+    // A pause before each resource file under /res6/ is sent (not the lists), so that a download on a fast local
+    // link can be watched.
+    int resourceDelayMs = 0;
 };
 
 }  // namespace devserver

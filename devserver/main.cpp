@@ -19,10 +19,13 @@ void onSignal(int) {
 int usage() {
     std::fprintf(stderr,
                  "usage: tova-devserver [--port N] [--bind ADDRESS] [--content DIR] [--data DIR] [--public-url URL]\n"
+                 "                      [--resource-delay MS]\n"
                  "  defaults: --port 8080 --bind 127.0.0.1 --content game/server --data out/devserver\n"
                  "  --port 0 lets the system choose; the chosen port is printed\n"
                  "  --public-url: the address clients reach this server under, for the links it hands out\n"
-                 "    (default: the address each request was sent to)\n");
+                 "    (default: the address each request was sent to)\n"
+                 "  --resource-delay: a pause before each resource file is sent, to watch a download on a fast\n"
+                 "    local link (default 0, at most 10000)\n");
     return 2;
 }
 
@@ -51,6 +54,11 @@ int main(int argc, char** argv) {
             options.content = value;
         } else if (flag == "--data") {
             options.data = value;
+        } else if (flag == "--resource-delay") {
+            char* end = nullptr;
+            const long ms = std::strtol(value, &end, 10);
+            if (*value == '\0' || *end != '\0' || ms < 0 || ms > 10000) return usage();
+            options.resourceDelayMs = static_cast<int>(ms);
         } else if (flag == "--public-url") {
             options.publicUrl = value;
             if (options.publicUrl.rfind("http://", 0) != 0 && options.publicUrl.rfind("https://", 0) != 0)

@@ -8,6 +8,7 @@ local centerX = size.width / 2
 local Gallery = require("Gallery")
 local Level = require("Level")
 local Badges = require("Badges")
+local Loading = require("Loading")
 local Shop = require("Shop")
 
 local titleScene
@@ -146,12 +147,14 @@ titleScene = function()
     return scene
 end
 
--- TOVA_SCENE=gallery, widgets or dialogs starts on that gallery page, TOVA_SCENE=shop in the shop,
--- TOVA_SCENE=level on level TOVA_LEVEL (default 1), TOVA_SCENE=levels on the picker of levels (to look at them
--- without a tap, as in headless runs).
+-- The game starts on the loading screen. TOVA_SCENE=title starts on the title scene (badges: with the badge panel
+-- over it), gallery, widgets or dialogs on that gallery page, shop in the shop, level on level TOVA_LEVEL (default
+-- 1), levels on the picker of levels (to look at them without a tap, as in headless runs).
 local start = os.getenv("TOVA_SCENE")
-local first = titleScene()
-if start == "gallery" or start == "widgets" or start == "dialogs" then
+local first
+if start == "title" or start == "badges" then
+    first = titleScene()
+elseif start == "gallery" or start == "widgets" or start == "dialogs" then
     first = Gallery.scene(function() director:replaceScene(titleScene()) end, start)
 elseif start == "shop" then
     first = Shop.scene(function() director:replaceScene(titleScene()) end)
@@ -159,6 +162,8 @@ elseif start == "level" then
     first = levelScene(math.floor(tonumber(os.getenv("TOVA_LEVEL") or "") or 1))
 elseif start == "levels" then
     first = pickerScene()
+else
+    first = Loading.scene(function() director:replaceScene(titleScene()) end, openGallery)
 end
 if start == "badges" then BadgeLayer:create(first) end
 if director:getRunningScene() then

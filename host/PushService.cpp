@@ -3,8 +3,6 @@
 #include "host/BindingSender.h"
 #include "protocol/RequestValues.h"
 
-void initBaiduPush() {}
-
 extern "C" void bindBaiduPushInfo(const char* id1, const char* id2, const char* id3) {
     if (!id1) return;
     BindingRequest request;

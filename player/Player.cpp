@@ -217,7 +217,8 @@ void Player::loop() {
             break;
         }
         if (!goOn || (limit && now >= *limit - 1e-9) || (frameLimit && frames >= *frameLimit)) break;
-        if (m_settings.headless || m_settings.uncapped) continue;
+        // a paced headless run waits like a window, for games that wait on a server in real time
+        if ((m_settings.headless && !m_settings.paced) || m_settings.uncapped) continue;
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(director->getAnimationInterval()));
         auto current = std::chrono::steady_clock::now();

@@ -62,7 +62,7 @@ const char kPlayerUsage[] =
     "                   [--size NAME|WxH] [--list-sizes] [--scale F] [--headless] [--seconds S]\n"
     "                   [--screenshot FILE[@SECONDS]]... [--dump-scene FILE[@SECONDS]]... [--input FILE]\n"
     "                   [--watch|--no-watch] [--no-error-screen] [--lose-context-at SECONDS]\n"
-    "                   [--frames N] [--uncapped] [--stats] [--jit]\n";
+    "                   [--frames N] [--uncapped] [--paced] [--stats] [--jit]\n";
 
 std::optional<double> PlayerSettings::runSeconds() const {
     if (seconds) return seconds;
@@ -93,6 +93,10 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
         const std::string& arg = args[i];
         if (arg == "--headless") {
             settings.headless = true;
+            continue;
+        }
+        if (arg == "--paced") {
+            settings.paced = true;
             continue;
         }
         if (arg == "--uncapped" || arg == "--stats" || arg == "--jit") {

@@ -25,6 +25,7 @@ struct PlayerSettings {
     std::optional<double> loseContextAt;  // simulate a lost GL context at this time (as F5 does)
     std::optional<long> frames;           // stop after this many frames
     bool uncapped = false;                // no frame-rate cap and no wait for the display
+    bool paced = false;                   // headless frames keep to real time (fixed steps all the same)
     bool stats = false;                   // one line of frame times at exit
     bool jit = false;                     // --jit: LuaJIT's compiler on, as on the phone; a stuck compiled loop
                                           // then cannot be stopped

@@ -16,6 +16,7 @@
 #include "screens/BadgeLayer.h"
 #include "screens/CurtainLayer.h"
 #include "screens/GuideLayer.h"
+#include "screens/LoadingLayer.h"
 #include "screens/MessageDlg.h"
 #include "screens/PayLayer.h"
 #include "screens/Payer.h"

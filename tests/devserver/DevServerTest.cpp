@@ -431,7 +431,7 @@ TEST_F(DevServerTest, RankListsPlayerAndFriendsBestFirst) {
 TEST_F(DevServerTest, ResourceServerServesOnlyItsOwnFiles) {
     auto list = client().Get("/res6.list.Official_and");
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->body, "server_banner.png,server_notice.txt");
+    EXPECT_EQ(list->body, "home_bg.png,news.txt,server_banner.png,server_notice.txt");
     EXPECT_EQ(client().Get("/res6.list")->body, list->body);
 
     std::ifstream file(std::filesystem::path(TOVA_SOURCE_DIR) / "game/server/res6/server_notice.txt");
@@ -739,11 +739,11 @@ TEST_F(DevServerTest, NamesTheListsCannotHoldAreLeftOut) {
     ASSERT_TRUE(parser.init("UTF-8"));
     parser.setDelegator(&names);
     ASSERT_TRUE(parser.parse(md5.data(), md5.size())) << parser.errorText() << "\n" << md5;
-    std::vector<std::string> expected = {"caf\xc3\xa9 & <b>.txt", "quote\"s.txt", "server_banner.png",
-                                         "server_notice.txt"};
+    std::vector<std::string> expected = {"caf\xc3\xa9 & <b>.txt", "home_bg.png", "news.txt", "quote\"s.txt",
+                                         "server_banner.png", "server_notice.txt"};
     EXPECT_EQ(names.names, expected);
     EXPECT_EQ(client().Get("/res6.list")->body,
-              "caf\xc3\xa9 & <b>.txt,quote\"s.txt,server_banner.png,server_notice.txt");
+              "caf\xc3\xa9 & <b>.txt,home_bg.png,news.txt,quote\"s.txt,server_banner.png,server_notice.txt");
 }
 
 }  // namespace

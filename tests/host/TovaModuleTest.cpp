@@ -304,3 +304,15 @@ TEST_F(TovaModule, BadgePanelAndCurtainAreMadeOnTheirParent) {
     };
     expectCalls(calls);
 }
+
+TEST_F(TovaModule, LoadingScreenTakesItsParentAndTwoStartFunctions) {
+    Call calls[] = {
+        {"local s = Scene:create() local l = LoadingLayer:create(s, function() end, function() end) "
+         "s:addChild(l) return tolua.type(l), s:getChildrenCount()", "ok: LoadingLayer, 1"},
+        {"return LoadingLayer:create(Scene:create(), function() end, 2)", "error: error in function 'create'."},
+        {"return LoadingLayer:create(Scene:create(), function() end)", "error: error in function 'create'."},
+        {"return LoadingLayer.create(Scene:create(), function() end, function() end)",
+         "error: error in function 'create'."},
+    };
+    expectCalls(calls);
+}

@@ -28,7 +28,9 @@ protected:
     }
     // Runs the player; false when it did not exit with 0.
     bool run(const std::string& assets, const std::string& args) {
-        const std::string command = "SDL_AUDIODRIVER=dummy TOVA_SERVER=http://127.0.0.1:9/tova/ '" +
+        // the sample game starts on its title scene, not on the loading screen, unless the case picks a page
+        const std::string command = "SDL_AUDIODRIVER=dummy TOVA_SCENE=${TOVA_SCENE:-title} "
+                                    "TOVA_SERVER=http://127.0.0.1:9/tova/ '" +
                                     std::string(TOVA_PLAYER_PATH) + "' --assets '" + assets + "' --data-dir '" +
                                     (dir / "data").string() + "' --headless " + args + " >'" +
                                     (dir / "player.log").string() + "' 2>&1";

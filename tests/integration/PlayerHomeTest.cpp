@@ -11,8 +11,8 @@
 namespace {
 
 // tova-player, headless, on the sample game with an empty data directory: the host boots, runs game/Home.lua and
-// the screenshot shows its title scene; also after a simulated loss of the GL context, which must bring every
-// texture back. The screenshots stay in the build tree (player-home*/home.png) to look at.
+// the screenshot shows its title scene (TOVA_SCENE=title skips the loading screen); also after a simulated loss of
+// the GL context, which must bring every texture back. The screenshots stay in the build tree (player-home*/home.png) to look at.
 class PlayerHome : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PlayerHome, HeadlessRunShowsTheTitleScene) {
@@ -21,7 +21,8 @@ TEST_P(PlayerHome, HeadlessRunShowsTheTitleScene) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string shot = (dir / "home.png").string();
-    const std::string command = std::string("SDL_AUDIODRIVER=dummy TOVA_SERVER=http://127.0.0.1:9/tova/ '") +
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy TOVA_SCENE=title ") +
+                                "TOVA_SERVER=http://127.0.0.1:9/tova/ '" +
                                 TOVA_PLAYER_PATH + "' --assets '" + TOVA_GAME_DIR + "' --data-dir '" +
                                 (dir / "data").string() + "' --headless --seconds 1.5 " + extra + " --screenshot '" +
                                 shot + "@1' >'" + (dir / "player.log").string() + "' 2>&1";

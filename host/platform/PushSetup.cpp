@@ -1,0 +1,3 @@
+#include "host/platform/PushSetup.h"
+
+void initBaiduPush() {}

@@ -1,0 +1,87 @@
+// The login of the loading screen: the request built from the store, the answer written into it, and the version
+// dialog of an answer that asks for a newer client.
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/base/Array.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+#include "host/platform/GamePlatform.h"
+#include "host/platform/PushSetup.h"
+#include "host/platform/Statistics.h"
+#include "protocol/HttpClient.h"
+#include "protocol/LoginMessages.h"
+#include "protocol/LoginStore.h"
+#include "protocol/RequestValues.h"
+#include "screens/LoadingLayer.h"
+#include "screens/MessageDlg.h"
+#include "store/DatabaseDao.h"
+#include "store/db/Exception.h"
+
+namespace {
+constexpr int kOutdatedClient = 102;
+}  // namespace
+
+void LoadingLayer::doReq() {
+    m_profileCount = static_cast<int>(DatabaseDao::getUserInfos()->count());
+    m_firstRun = m_profileCount == 0;
+    if (m_firstRun) {
+        DatabaseDao::initAudioData(true, true);
+        loadResource();
+    } else {
+        checkResource();
+    }
+    doRequest();
+}
+
+void LoadingLayer::doRequest() {
+    LoginRequest request;
+    RequestValues::fillLogin(request);
+    if (m_profileCount > 0) DatabaseDao::setUserId(request.role.id);  // the first stored profile plays
+    HttpClient* client = HttpClient::create("login");
+    client->setCallBackFun(this, &LoadingLayer::callBackFun);
+    client->send(request);
+}
+
+void LoadingLayer::callBackFun(engine::Object* response) {
+    if (auto* answer = dynamic_cast<LoginResponse*>(response)) {
+        if (answer->code == kOutdatedClient) {
+            m_downloadUrl = answer->downloadUrl;
+            showVersionDialog();
+            return;  // the screen stays until the player leaves
+        }
+        // A store that fails to write leaves the game with what it held; the start goes on.
+        try {
+            LoginStore::storeCatalogues(*answer);
+            if (answer->success) {
+                LoginStore::storePlayer(*answer, m_firstRun);
+                initBaiduPush();
+                Statistics::setUserId(static_cast<long>(answer->role.id), answer->role.gender, 0,
+                                      GamePlatform::getAppChannel());
+            }
+        } catch (const db::Exception& error) {
+            engine::log("login answer not stored: %s", error.what());
+        }
+    }
+    m_loginFinished = true;
+}
+
+void LoadingLayer::showVersionDialog() {
+    MessageDlg* dialog = openDialog();
+    if (!dialog) return;
+    dialog->addButton("", "btn_gray.png", "btn_gray2.png", true, this, menu_selector(LoadingLayer::exitApp),
+                      engine::Point(0, -65), 0.8f, "lbl_cancel.png");
+    dialog->addButton("", "btn_setting.png", "btn_setting2.png", true, this, menu_selector(LoadingLayer::openUrl),
+                      engine::Point(0, 0), 0.8f, "lbl_sure.png");
+    dialog->setContent(dialogContent({{"lbl_low_version", 0.5f}}));
+}
+
+// At once: the version is too old to play, and nothing is left to save.
+void LoadingLayer::exitApp(engine::Object*) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+void LoadingLayer::openUrl(engine::Object*) {
+    if (!m_downloadUrl.empty()) GamePlatform::openURL(m_downloadUrl, false);
+}

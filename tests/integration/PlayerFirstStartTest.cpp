@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <json/reader.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "devserver/DevServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Json::Value readJson(const fs::path& path) {
+    std::ifstream in(path);
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    EXPECT_TRUE(Json::parseFromStream(builder, in, &root, &errors)) << path << ": " << errors;
+    return root;
+}
+
+// Whether the dump holds a node of the class (a visible one, when visibleOnly, under visible parents).
+bool holds(const Json::Value& node, const std::string& className, bool visibleOnly = false) {
+    if (visibleOnly && !node["visible"].asBool()) return false;
+    if (node["class"].asString() == className) return true;
+    for (const Json::Value& child : node["children"]) {
+        if (holds(child, className, visibleOnly)) return true;
+    }
+    return false;
+}
+
+// The sample game's first start, end to end: tova-player (headless, paced to real time) against the devserver on a
+// free port of 127.0.0.1 with the game's own server content. The loading screen downloads the server's files into
+// the empty data directory, logs in, shows its start buttons, and the first one leads to the title scene. Files
+// stay in the build tree (player-first-start/).
+TEST(PlayerFirstStart, LoadingScreenUpdatesLogsInAndHandsOverToTheTitle) {
+    const fs::path dir = fs::current_path() / "player-first-start";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    devserver::DevServerOptions options;
+    options.port = 0;
+    options.content = fs::path(TOVA_GAME_DIR) / "server";
+    options.data = dir / "server";
+    devserver::DevServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
+
+    std::ofstream(dir / "input.txt") << "at 4.0 dump " << (dir / "done.json").string() << "\n"
+                                     << "at 4.2 tap 320 179\n"
+                                     << "at 5.0 dump " << (dir / "title.json").string() << "\n"
+                                     << "at 5.1 quit\n";
+    const std::string command = "SDL_AUDIODRIVER=dummy '" + std::string(TOVA_PLAYER_PATH) + "' --assets '" +
+                                TOVA_GAME_DIR + "' --data-dir '" + (dir / "data").string() + "' --server '" + url +
+                                "tova/' --resources '" + url + "' --headless --paced --seconds 6 --input '" +
+                                (dir / "input.txt").string() + "' >'" + (dir / "player.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read(dir / "player.log");
+    server.stop();
+
+    for (const char* name : {"home_bg.png", "news.txt", "server_banner.png", "server_notice.txt"}) {
+        EXPECT_EQ(read(dir / "data" / name), read(fs::path(TOVA_GAME_DIR) / "server/res6" / name)) << name;
+    }
+    const Json::Value done = readJson(dir / "done.json")["scene"];
+    EXPECT_TRUE(holds(done, "LoadingLayer"));
+    EXPECT_TRUE(holds(done, "Menu", true));  // the start buttons
+    const Json::Value title = readJson(dir / "title.json")["scene"];
+    EXPECT_FALSE(holds(title, "LoadingLayer"));
+    EXPECT_TRUE(holds(title, "Menu"));
+    const std::string log = read(dir / "player.log");
+    EXPECT_EQ(log.find("LUA ERROR"), std::string::npos) << log;
+}
+
+}  // namespace
