@@ -312,9 +312,8 @@ PropStoreInfo* DatabaseDao::getPropStoreInfo(int32_t goodId) {
 }
 
 void DatabaseDao::setPropStoreInfo(PropStoreInfo info) {
-    upsert(store(), info, [&] {
-        StorePlatform::setSecurableValue(propKey(info.getGoodId()), std::to_string(info.getCountNum()));
-    });
+    upsert(store(), info,
+           [&] { StorePlatform::setSecurableValue(propKey(info.getGoodId()), std::to_string(info.getCountNum())); });
 }
 
 ScoreConfigInfo* DatabaseDao::getScoreConfigInfo(int32_t scid) {

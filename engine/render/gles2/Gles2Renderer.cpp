@@ -385,8 +385,8 @@ void Gles2Renderer::drawBatch(const Batch& batch) {
     if (!s.program || s.designSize.width <= 0 || s.designSize.height <= 0) return;
     if (texture == s.boundTarget && texture) return;  // a target cannot sample itself
     State::Program& program = texture && texture->getFormat() == Texture2D::Format::Coverage ? s.coverage
-                              : batch.untinted                                                ? s.plain
-                                                                                              : s.tinted;
+                              : batch.untinted                                               ? s.plain
+                                                                                             : s.tinted;
     if (s.bound != &program) {
         if (!s.bound) {
             glActiveTexture(GL_TEXTURE0);
