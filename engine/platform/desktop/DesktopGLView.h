@@ -61,7 +61,7 @@ private:
     bool m_ended = false;
     bool m_captureNext = false;
     unsigned long m_swaps = 0, m_capturedAt = 0;
-    void* m_framesMark = nullptr;  // GLsync: headless, the fence the next wait is for
+    void* m_framesMark = nullptr;      // GLsync: headless, the fence the next wait is for
     std::vector<uint8_t> m_lastFrame;  // top row first
     int m_lastWidth = 0, m_lastHeight = 0;
 };
