@@ -37,8 +37,8 @@ bool AppHost::applicationDidFinishLaunching() {
     InternationalUtil::setLanguageSource(&GamePlatform::getSystemLanguage);
     ResourceMgr::init();
     // Deriving the store's key takes a while on purpose; the Lua set-up and the first scene need no store, so the
-    // store opens beside them and the first store call waits for it.
-    DatabaseDao::initdbInBackground();
+    // store opens beside them (or since tova_host_prepare, beside the window too) and the first store call waits.
+    if (!DatabaseDao::isOpening()) DatabaseDao::initdbInBackground();
     TypeUtil::init();
     GamePlatform::lockScreen(true);
     director->setAnimationInterval(0.016666666666666666);

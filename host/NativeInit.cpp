@@ -26,6 +26,10 @@ void restoreGLState() {
 }
 }  // namespace
 
+extern "C" void tova_host_prepare() {
+    if (!hostSlot()) DatabaseDao::initdbInBackground();
+}
+
 extern "C" void tova_renderer_native_init(int width, int height) {
     engine::Director* director = engine::Director::shared();
     if (!director->getOpenGLView()) {

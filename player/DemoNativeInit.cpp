@@ -141,6 +141,8 @@ extern "C" void tova_renderer_native_init(int width, int height) {
     demoApp()->run();
 }
 
+extern "C" void tova_host_prepare() {}
+
 extern "C" void tova_host_shutdown() {
     Director* director = Director::shared();
     director->purge();

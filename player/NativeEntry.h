@@ -5,6 +5,7 @@
 #if __has_include("host/NativeInit.h")
 #include "host/NativeInit.h"
 #else
+extern "C" void tova_host_prepare();
 extern "C" void tova_renderer_native_init(int width, int height);
 extern "C" void tova_host_shutdown();
 extern "C" void tova_host_reload();

@@ -115,12 +115,19 @@ int Player::run() {
     files.setAssetsRoot(absolutePath(m_settings.assets));
     files.setWritablePath(m_settings.dataDir);
 
+    // The phone's Java side: social login and payment through the devserver at the resource root.
+    DevServerJavaSide javaSide;
+    JavaSide::install(&javaSide);
+    tova_host_prepare();  // the store opens while the window does
+
     if (!openView(&error)) {
         if (m_settings.headless) {
             std::fprintf(stderr, "tova-player: cannot create the headless surface: %s\n", error.c_str());
         } else {
             std::fprintf(stderr, "tova-player: no display available (%s); run with --headless\n", error.c_str());
         }
+        tova_host_shutdown();
+        JavaSide::install(nullptr);
         return 1;
     }
     engine::GLView::setShared(m_view.get());
@@ -135,10 +142,6 @@ int Player::run() {
     m_input->setContextLossHandler([this] { loseContext(); });
     m_tools.attach(*m_view, *m_input, [this](const std::string& path) { screenshotWhenWhole(path); });
     m_shotTaken.assign(m_settings.screenshots.size(), false);
-
-    // The phone's Java side: social login and payment through the devserver at the resource root.
-    DevServerJavaSide javaSide;
-    JavaSide::install(&javaSide);
 
     // An endless loop in a script would freeze the player without a word: it is stopped with an error instead.
     // That needs the interpreter (compiled loops never look at the hook); --jit runs scripts as the phone does.

@@ -158,6 +158,10 @@ void DatabaseDao::initdbInBackground() {
     pendingOpen() = std::async(std::launch::async, openStore, prepareOpen());
 }
 
+bool DatabaseDao::isOpening() {
+    return pendingOpen().valid();
+}
+
 void DatabaseDao::waitUntilOpen() {
     auto& pending = pendingOpen();
     if (!pending.valid()) return;

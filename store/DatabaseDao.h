@@ -36,6 +36,8 @@ public:
 
     static void initdb();
     static void initdbInBackground();
+    // Whether an open begun in the background has not been waited for yet.
+    static bool isOpening();
     // Waits for an open begun in the background (nothing to do when none is); shutdown calls it so no worker
     // outlives the host.
     static void waitUntilOpen();
