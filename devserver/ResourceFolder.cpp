@@ -76,6 +76,7 @@ std::vector<std::string> ResourceFolder::files(bool listable) const {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir_, ec)) {
         std::string name = entry.path().filename().string();
+        if (name == kDigestList) continue;  // the digests of the others, never a resource of its own
         if (plainName(name) && entry.is_regular_file(ec) && !entry.is_symlink(ec) && listableName(name) == listable)
             out.push_back(name);
     }

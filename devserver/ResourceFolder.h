@@ -6,11 +6,14 @@
 
 namespace devserver {
 
-// A flat folder of files served by name. Only regular files directly inside the folder are listed or read: a name
-// with a path separator, a hidden name or a link is never served. The folder is read again at every call, so files
-// a developer adds show up at once.
+// A flat folder of files served by name (the devserver's, and one a studio publishes with tova-reslist). Only
+// regular files directly inside the folder are listed or read: a name with a path separator, a hidden name or a
+// link is never served. The folder is read again at every call, so files a developer adds show up at once.
 class ResourceFolder {
 public:
+    // The digest list's name: a folder published as a static site holds it beside the files it describes.
+    static constexpr char kDigestList[] = "md5.xml";
+
     explicit ResourceFolder(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
     // The files the lists below name. A name that the lists cannot hold exactly (invalid UTF-8, a control character

@@ -22,6 +22,16 @@ local function every(node, seconds, fn)
     node:runAction(RepeatForever:create(Sequence:create(DelayTime:create(seconds), CallFunc:create(function() fn() end))))
 end
 
+-- An array kept across frames (the host frees what nobody holds), let go with its owner.
+local function keptArray(owner)
+    local array = Array:create()
+    array:retain()
+    owner:registerScriptHandler(function(event)
+        if event == "cleanup" then array:release() end
+    end)
+    return array
+end
+
 local function caption(layer, text, position)
     local label = BorderLabel:create(text, captionFont, 18, 2, black)
     label:setPosition(position)
@@ -63,34 +73,38 @@ local function characters(layer)
 end
 
 -- Frame effects: a burst that repeats by itself, a sparkle started again and again, and the two pop-up texts.
+-- The pop-ups play at their node's centre, so the nodes are placed by their centre; the toast's star grows to
+-- 192 units across and keeps clear of the right edge.
 local function frameEffects(layer)
     AnimationUtil:createFrameAnimationRepeat(layer, BURST, 301, at(0.13, 0.62))
     caption(layer, "Repeat", at(0.13, 0.55))
 
     every(layer, 0.6, function()
-        layer:runAction(AnimationUtil:createFrameAnimation(layer, SPARKLE, at(0.38, 0.62)))
+        layer:runAction(AnimationUtil:createFrameAnimation(layer, SPARKLE, at(0.35, 0.62)))
     end)
-    caption(layer, "FrameAnimation", at(0.38, 0.55))
+    caption(layer, "FrameAnimation", at(0.35, 0.55))
 
     local magic = Node:create()
     magic:setContentSize(Size(120, 60))
-    magic:setPosition(at(0.63, 0.62))
+    magic:setAnchorPoint(Point(0.5, 0.5))
+    magic:setPosition(at(0.575, 0.62))
     layer:addChild(magic, 3)
     local kind = 0
     every(magic, 0.8, function()
         kind = 1 - kind
         magic:runAction(AnimationUtil:showLabelMagic(magic, 5, kind))
     end)
-    caption(layer, "LabelMagic", at(0.63, 0.55))
+    caption(layer, "LabelMagic", at(0.575, 0.55))
 
     local toast = Node:create()
     toast:setContentSize(Size(100, 100))
-    toast:setPosition(at(0.87, 0.62))
+    toast:setAnchorPoint(Point(0.5, 0.5))
+    toast:setPosition(at(0.81, 0.61))
     layer:addChild(toast, 3)
     every(toast, 1.8, function()
         toast:runAction(AnimationUtil:showToastAnim(toast, "images/toast_star.png"))
     end)
-    caption(layer, "ToastAnim", at(0.87, 0.55))
+    caption(layer, "ToastAnim", at(0.81, 0.55))
 end
 
 -- Line blasts from a cell: both ways along the row, and one way down from a cell of the upper half.
@@ -109,8 +123,7 @@ local function board(layer)
     area:setContentSize(Size(300, 260))
     area:setPosition(at(0.0, 0.02))
     layer:addChild(area, 2)
-    local targets = Array:create()
-    targets:retain()  -- kept across frames: the host frees what nobody holds
+    local targets = keptArray(area)
     local spots = { {200, 70}, {280, 90}, {170, 140}, {290, 160}, {230, 180}, {130, 170}, {250, 125} }
     for _, spot in ipairs(spots) do
         local target = gem(Point(spot[1], spot[2]))
@@ -146,8 +159,7 @@ end
 
 -- An effect along a path that starts again when it ends, the two hint lines replaced in turn, and particles.
 local function paths(layer)
-    local nodes = Array:create()
-    nodes:retain()
+    local nodes = keptArray(layer)
     local first = at(0.08, 0.36)
     local corners = { first, Point(first.x + 128, first.y), Point(first.x + 256, first.y),
                       Point(first.x + 256, first.y - 128) }
@@ -163,11 +175,13 @@ local function paths(layer)
     run()
     caption(layer, "Line", at(0.22, 0.39))
 
+    -- A hint line grows from its end point: up (vertical) or to the right (horizontal), 118 units when green and
+    -- 235 when red, so the horizontal one starts far enough from the right edge and the two never cross.
     local colour = 0
     every(layer, 1.4, function()
         colour = 1 - colour
-        AnimationUtil:createLine(layer, " 77", at(0.64, 0.26), at(0.64, 0.28), colour)
-        AnimationUtil:createLine(layer, "78", at(0.70, 0.30), at(0.78, 0.30), 1 - colour)
+        AnimationUtil:createLine(layer, " 77", at(0.765, 0.15), at(0.765, 0.17), colour)
+        AnimationUtil:createLine(layer, "78", at(0.48, 0.33), at(0.56, 0.33), 1 - colour)
     end)
     caption(layer, "createLine", at(0.68, 0.39))
 
@@ -251,7 +265,8 @@ local function widgets(layer)
     container:addChild(list)
     local scroll = ScrollView:create(viewSize, container)
     scroll:setDirection(1)
-    scroll:setPosition(Point(at(0.5, 0.36).x - viewSize.width / 2, at(0.5, 0.36).y - viewSize.height / 2))
+    local listCentre = at(0.5, 0.36)
+    scroll:setPosition(Point(listCentre.x - viewSize.width / 2, listCentre.y - viewSize.height / 2))
     layer:addChild(scroll, 2)
     local origin = scroll:convertToWorldSpace(Point(0, 0))
     list:setVisibleRect(Rect(origin.x, origin.y, viewSize.width, viewSize.height))
@@ -265,9 +280,9 @@ local function widgets(layer)
     layer:addChild(field, 3)
     caption(layer, "TextField", at(0.5, 0.055))
 
-    -- a spotlight that visits the widgets, as the tutorial overlay does
-    local spots = { Rect(100, 0, 440, 100), Rect(120, 0, 170, 90), Rect(130, 0, 380, 250) }
-    local heights = { 0.70, 0.52, 0.24 }
+    -- a spotlight that visits the widgets, as the tutorial overlay does: each hole centred on its widget
+    local spots = { { percent:getPosition(), Size(440, 100) }, { soundMenu:getPosition(), Size(170, 90) },
+                    { listCentre, Size(380, 250) } }
     local mask = LayoutUtil:heightOfScreen(1) > 1000 and "images/clip_mask_tall.png" or "images/clip_mask.png"
     local clip = ClipSprite:create(mask, Rect(0, 0, 0, 0))
     clip:setPosition(at(0.5, 0.5))
@@ -275,8 +290,8 @@ local function widgets(layer)
     local spot = 0
     every(clip, 1.2, function()
         spot = spot % #spots + 1
-        local r = spots[spot]
-        clip:setRect(Rect(r.origin.x, LayoutUtil:heightOfScreen(heights[spot]), r.size.width, r.size.height))
+        local centre, size = spots[spot][1], spots[spot][2]
+        clip:setRect(Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height))
     end)
 end
 

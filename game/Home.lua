@@ -10,6 +10,8 @@ local Level = require("Level")
 local Badges = require("Badges")
 local Loading = require("Loading")
 local Shop = require("Shop")
+local Social = require("Social")
+local WorldMap = require("WorldMap")
 
 local titleScene
 
@@ -62,6 +64,9 @@ local function boardScene()
         if event == "backClicked" then director:replaceScene(titleScene()) end
     end)
     layer:setKeypadEnabled(true)
+    -- The level's ranking, and the short one a lost level shows.
+    Social.addRankingButton(layer, Point(90, size.height - 50), 1, Social.WORLD, "ranking")
+    Social.addRankingButton(layer, Point(size.width - 90, size.height - 50), 1, Social.LOST, "give up")
     Badges.openCurtain(scene)
     return scene
 end
@@ -121,6 +126,9 @@ titleScene = function()
     Shop.titleButton(layer, Point(size.width - 90, size.height - 150), function()
         director:replaceScene(Shop.scene(function() director:replaceScene(titleScene()) end))
     end)
+    -- The first level's ranking under the levels button; the message button in the lower right corner.
+    Social.addRankingButton(layer, Point(90, size.height - 250), 1, Social.WORLD, "ranking")
+    Social.addIndicator(scene)
 
     -- Under the medal, a button opens the picker of levels.
     local levelsItem = MenuItemImage:create("images/button.png", "images/button.png")
@@ -132,6 +140,11 @@ titleScene = function()
     local levelsLabel = Label:create("levels", "DejaVu Sans", 22)
     levelsLabel:setPosition(Point(90, size.height - 195))
     layer:addChild(levelsLabel, 4)
+
+    -- Under that, the world map.
+    WorldMap.titleButton(layer, Point(90, size.height - 250), function()
+        director:replaceScene(WorldMap.scene(function() director:replaceScene(titleScene()) end))
+    end)
 
     -- The title, and a line under the button (Chinese text falls back to the CJK font).
     local title = Label:create("tova", "DejaVu Sans", 96)
@@ -148,11 +161,12 @@ titleScene = function()
 end
 
 -- The game starts on the loading screen. TOVA_SCENE=title starts on the title scene (badges: with the badge panel
--- over it), gallery, widgets or dialogs on that gallery page, shop in the shop, level on level TOVA_LEVEL (default
--- 1), levels on the picker of levels (to look at them without a tap, as in headless runs).
+-- over it; social: with the social panel; rank, lost: with the first level's ranking), gallery, widgets or dialogs on
+-- that gallery page, shop in the shop, level on level TOVA_LEVEL (default 1), levels on the picker of levels, map on
+-- the world map (to look at them without a tap, as in headless runs).
 local start = os.getenv("TOVA_SCENE")
 local first
-if start == "title" or start == "badges" then
+if start == "title" or start == "badges" or start == "social" or start == "rank" or start == "lost" then
     first = titleScene()
 elseif start == "gallery" or start == "widgets" or start == "dialogs" then
     first = Gallery.scene(function() director:replaceScene(titleScene()) end, start)
@@ -162,10 +176,14 @@ elseif start == "level" then
     first = levelScene(math.floor(tonumber(os.getenv("TOVA_LEVEL") or "") or 1))
 elseif start == "levels" then
     first = pickerScene()
+elseif start == "map" then
+    first = WorldMap.scene(function() director:replaceScene(titleScene()) end)
 else
     first = Loading.scene(function() director:replaceScene(titleScene()) end, openGallery)
 end
 if start == "badges" then BadgeLayer:create(first) end
+if start == "social" then SocialLayer:create(first, 1) end
+if start == "rank" or start == "lost" then Social.openRankingOn(first, 1, start == "rank" and Social.WORLD or Social.LOST) end
 if director:getRunningScene() then
     director:replaceScene(first)
 else

@@ -12,11 +12,11 @@
 #include "engine/script/ScriptEngine.h"
 #include "host/platform/GamePlatform.h"
 #include "host/KeyPadDelegate.h"
-#include "host/LaunchStubs.h"
 #include "host/platform/OverlayFileUtils.h"
 #include "host/ScriptHost.h"
 #include "host/platform/Statistics.h"
 #include "resources/ResourceMgr.h"
+#include "screens/MessageLayer.h"
 #include "store/DatabaseDao.h"
 #include "util/InternationalUtil.h"
 #include "util/TypeUtil.h"
@@ -95,5 +95,5 @@ void AppHost::applicationWillEnterForeground() {
     engine::Node* indicator = scene->getChildByTag(kMessageLayerTag);
     if (!indicator) return;
     scene->removeChild(indicator, true);
-    launch_stub::MessageLayer_create(scene);
+    MessageLayer::create(scene);
 }

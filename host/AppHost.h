@@ -27,7 +27,7 @@ public:
 
     // The running scene with this tag carries the social message indicator as its child of kMessageLayerTag.
     static constexpr int kSocialSceneTag = 100;
-    static constexpr int kMessageLayerTag = 2000;
+    static constexpr int kMessageLayerTag = 2000;  // MessageLayer::kTag
 
 private:
     // From the Lua state to "Home.lua": the launch steps that a reload runs again.

@@ -3,6 +3,6 @@
 
 class BindingRequest;
 
-// Sends a "binding" request to the game server. With a handler, SDKHttpCallback(handler) is to hear the answer
-// once the login synchronisation is in the host; until then, and without a handler, the answer is dropped.
+// Sends a "binding" request to the game server. With a handler, an SDKHttpCallback(handler) hears the answer (it
+// stores the bound profile and the friends); without one (the push service's registration) the answer is dropped.
 void sendBindingRequest(const BindingRequest& request, std::optional<int> handler);

@@ -9,16 +9,15 @@
 #include "engine/base/Log.h"
 #include "engine/platform/desktop/DesktopGLView.h"
 #include "engine/platform/desktop/DesktopInput.h"
+#include "host/NativeInit.h"
 #include "player/ErrorScreen.h"
 #include "player/LiveReload.h"
-#include "player/NativeEntry.h"
 #include "player/PlayerPreferences.h"
 #include "player/SceneDump.h"
 #include "player/SyntheticInput.h"
+#include "player/WindowZoom.h"
 
 namespace {
-constexpr float kZoomSteps[] = {0.25f, 0.33f, 0.5f, 0.67f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 3.0f, 4.0f};
-
 std::string preferencesPath() {
     return PlayerPreferences::defaultPath([](const char* name) { return std::getenv(name); });
 }
@@ -50,6 +49,7 @@ bool DeveloperTools::prepare(PlayerSettings& settings, std::string* error) {
 void DeveloperTools::attach(engine::DesktopGLView& view, engine::DesktopInput& input,
                             std::function<void(const std::string&)> takeScreenshot) {
     m_view = &view;
+    m_settings.scale = view.getScale();  // a window may have opened zoomed to fit its screen: remembered so
     if (m_settings.errorScreen) m_errors = std::make_unique<ErrorScreen>();
     std::vector<LiveReload::Folder> folders{{m_settings.assets, true}};
     if (m_settings.dataDir != m_settings.assets) folders.push_back({m_settings.dataDir, false});
@@ -131,13 +131,14 @@ void DeveloperTools::reload(const std::string& why) {
 void DeveloperTools::zoom(int direction) {
     if (!m_view) return;
     const float current = m_settings.scale;
+    const std::span<const float> steps = windowZoomSteps();
     float next = 1;
     if (direction > 0) {
-        auto it = std::upper_bound(std::begin(kZoomSteps), std::end(kZoomSteps), current + 0.001f);
-        next = it == std::end(kZoomSteps) ? kZoomSteps[std::size(kZoomSteps) - 1] : *it;
+        auto it = std::upper_bound(steps.begin(), steps.end(), current + 0.001f);
+        next = it == steps.end() ? steps.back() : *it;
     } else if (direction < 0) {
-        auto it = std::lower_bound(std::begin(kZoomSteps), std::end(kZoomSteps), current - 0.001f);
-        next = it == std::begin(kZoomSteps) ? kZoomSteps[0] : *(it - 1);
+        auto it = std::lower_bound(steps.begin(), steps.end(), current - 0.001f);
+        next = it == steps.begin() ? steps.front() : *(it - 1);
     }
     const int width = static_cast<int>(m_settings.width * next), height = static_cast<int>(m_settings.height * next);
     if (!m_view->setWindowSize(width, height)) return;

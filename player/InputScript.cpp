@@ -33,6 +33,22 @@ bool parseQuoted(const std::string& rest, std::string& text) {
     return false;
 }
 
+// The line up to a comment: a '#' that begins a word outside a quoted text, so a note may follow a command.
+std::string withoutComment(const std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '\\') {
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
 std::string trimmed(const std::string& text) {
     size_t begin = text.find_first_not_of(" \t\r");
     if (begin == std::string::npos) return "";
@@ -48,8 +64,8 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
     int number = 0;
     while (std::getline(lines, raw)) {
         ++number;
-        const std::string line = trimmed(raw);
-        if (line.empty() || line[0] == '#') continue;
+        const std::string line = trimmed(withoutComment(raw));
+        if (line.empty()) continue;
         auto fail = [&](const std::string& why) -> std::optional<InputScript> {
             if (error) *error = std::to_string(number) + ": " + why + ": " + line;
             return std::nullopt;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/io/FileUtils.h"
@@ -19,17 +20,18 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/gles2/Gles2Renderer.h"
 #include "engine/script/LuaEngine.h"
+#include "host/NativeInit.h"
 #include "host/platform/JavaSide.h"
 #include "host/desktop/DevServerJavaSide.h"
-#include "player/FrameWatchdog.h"
-#include "player/NativeEntry.h"
+#include "player/QuitSignals.h"
+#include "player/ScriptWatchdog.h"
+#include "player/WindowZoom.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr char kEntryScript[] = "Home.lua";
-// No frame of a phone game takes this long; one that does is stuck in a script.
-constexpr std::chrono::seconds kStuckFrame{5};
+constexpr char kQuitReason[] = "stopped: the player was asked to quit";
 
 std::string absolutePath(const std::string& path) {
     std::error_code ec;
@@ -72,8 +74,22 @@ bool Player::openView(std::string* error) {
     options.headless = m_settings.headless;
     options.vsync = !m_settings.uncapped;
     options.title = "tova";
+    // A window larger than its screen would open partly off it (and be remembered so): it opens zoomed to fit,
+    // leaving the screen's usable height room for the title bar.
+    if (!m_settings.headless) {
+        options.zoomForScreen = [this](int screenWidth, int screenHeight) {
+            constexpr int kTitleBarAllowance = 40;
+            const float zoom = zoomToFit(m_settings.width, m_settings.height, m_settings.scale, screenWidth,
+                                         screenHeight - kTitleBarAllowance);
+            if (zoom != m_settings.scale)
+                engine::log("tova-player: zoom %.2f so that the %dx%d window fits the %dx%d screen", zoom,
+                            m_settings.width, m_settings.height, screenWidth, screenHeight);
+            return zoom;
+        };
+    }
     m_view = engine::DesktopGLView::create(options, error);
     if (!m_view) return false;
+    m_settings.scale = m_view->getScale();
     // With no display SDL falls back to its offscreen driver; a windowed run must not pass for one.
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string name = driver ? driver : "";
@@ -92,6 +108,9 @@ bool Player::openView(std::string* error) {
 }
 
 int Player::run() {
+    // SIGTERM and SIGINT end the run as closing the window does, even while a script is stuck: they are kept from
+    // every thread started from here on and taken by a thread of their own.
+    QuitSignals signals;
     std::string error;
     if (!checkAssets(&error)) {
         std::fprintf(stderr, "tova-player: %s\n", error.c_str());
@@ -109,6 +128,27 @@ int Player::run() {
         std::fprintf(stderr, "tova-player: %s\n", error.c_str());
         return 1;
     }
+
+    // An endless loop in a script would freeze the player without a word: it is stopped with an error instead.
+    // That needs the interpreter (compiled loops never look at the hook); --jit runs scripts as the phone does.
+    // No call into a phone game's scripts takes the limit (5 s unless --script-limit says); one that does is stuck.
+    engine::LuaEngine::setInterruptible(!m_settings.jit);
+    char stuck[96];
+    std::snprintf(stuck, sizeof stuck, "stopped: the script ran for %g seconds without returning",
+                  m_settings.scriptLimit);
+    m_stuckReason = stuck;
+    m_watchdog = std::make_unique<ScriptWatchdog>(
+        std::chrono::milliseconds(static_cast<long>(std::lround(m_settings.scriptLimit * 1000))),
+        [] { return engine::LuaEngine::runningCall(); },
+        [this](uint64_t call, ScriptWatchdog::Cause cause) {
+            engine::LuaEngine::interruptScript(
+                cause == ScriptWatchdog::Cause::Quit ? kQuitReason : m_stuckReason.c_str(), call);
+        });
+    signals.listen([this](int signal) {
+        engine::log("tova-player: %s, quitting", QuitSignals::name(signal));
+        m_quitSignal = signal;
+        m_watchdog->stopNow();
+    });
 
     // The host's file utilities start from this configuration, so the assets root carries over.
     engine::FileUtils& files = engine::FileUtils::shared();
@@ -143,34 +183,30 @@ int Player::run() {
     m_tools.attach(*m_view, *m_input, [this](const std::string& path) { screenshotWhenWhole(path); });
     m_shotTaken.assign(m_settings.screenshots.size(), false);
 
-    // An endless loop in a script would freeze the player without a word: it is stopped with an error instead.
-    // That needs the interpreter (compiled loops never look at the hook); --jit runs scripts as the phone does.
-    engine::LuaEngine::setInterruptible(!m_settings.jit);
-    m_watchdog = std::make_unique<FrameWatchdog>(
-        kStuckFrame,
-        [] { engine::LuaEngine::interruptScript("stopped: the script ran for 5 seconds without returning"); },
-        [] { engine::LuaEngine::cancelInterrupt(); });
-
     const engine::Size frame = m_view->getFrameSize();
-    {
-        FrameWatchdog::Frame boot(*m_watchdog);
-        tova_renderer_native_init(static_cast<int>(frame.width), static_cast<int>(frame.height));
-    }
+    tova_renderer_native_init(static_cast<int>(frame.width), static_cast<int>(frame.height));
     m_tools.launched();
     loop();
     tova_host_shutdown();
     JavaSide::install(nullptr);
     engine::Director::shared()->setRenderer(nullptr);
-    return 0;
+    if (m_quitSignal) return 128 + m_quitSignal;  // as a shell reports a process its signal ended
+    // a run asked for pictures it could not write has not done its job, whatever else went well
+    return m_screenshotFailed ? 1 : 0;
 }
 
-// What Android does when the app comes back after its GL context was lost: everything GL is gone and the
-// surface is created again, which calls native-init a second time.
+// What Android does when the app goes away and comes back without its GL context: the pause (while the context
+// is still there), everything GL gone, the surface created again, which calls native-init a second time, and the
+// resume. A window already minimised is away already and stays so.
 void Player::loseContext() {
     engine::log("tova-player: simulating a lost GL context");
+    engine::Application* app = engine::Application::shared();
+    const bool pause = app && !app->isInBackground();
+    if (pause) app->enterBackground();
     m_renderer->contextLost();
     const engine::Size size = m_view->getFrameSize();
     tova_renderer_native_init(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (pause) app->enterForeground();
 }
 
 void Player::loseContextWhenDue(double now) {
@@ -190,23 +226,17 @@ void Player::loop() {
     };
     auto start = std::chrono::steady_clock::now();
     auto next = start;
-    while (!director->isEnded()) {
+    while (!m_quitSignal && !director->isEnded()) {
         m_stats.beginFrame();
         if (!m_input->poll()) break;
         // headless: fixed steps, so frame n is drawn at exactly n intervals whatever the machine's speed
         double step = director->getAnimationInterval();
         if (screenshotDueBy(now + step) || lastFrame(now + step)) m_view->captureNextFrame();
         if (m_settings.headless) {
-            {
-                FrameWatchdog::Frame watched(*m_watchdog);
-                director->advance(step);
-            }
+            director->advance(step);
             now += step;
         } else {
-            {
-                FrameWatchdog::Frame watched(*m_watchdog);
-                director->mainLoop();
-            }
+            director->mainLoop();
             now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         ++frames;
@@ -219,7 +249,7 @@ void Player::loop() {
             director->finishEnding();
             break;
         }
-        if (!goOn || (limit && now >= *limit - 1e-9) || (frameLimit && frames >= *frameLimit)) break;
+        if (!goOn || m_quitSignal || (limit && now >= *limit - 1e-9) || (frameLimit && frames >= *frameLimit)) break;
         // a paced headless run waits like a window, for games that wait on a server in real time
         if ((m_settings.headless && !m_settings.paced) || m_settings.uncapped) continue;
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -231,7 +261,8 @@ void Player::loop() {
             next = current;  // fell behind: do not try to catch up in a burst
         }
     }
-    takeDueScreenshots(now, true);
+    // after a signal nothing more is drawn: the game may be what kept the player from ending
+    if (!m_quitSignal) takeDueScreenshots(now, true);
     m_tools.finish(now);
     if (m_settings.stats) std::printf("%s\n", m_stats.summary().c_str());
 }
@@ -283,6 +314,7 @@ bool Player::saveScreenshot(const std::string& path) {
         return true;
     }
     engine::log("tova-player: cannot write the screenshot %s", path.c_str());
+    m_screenshotFailed = true;
     return false;
 }
 

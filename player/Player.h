@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,7 @@ class Renderer;
 // the renderer's native init and runs frames until the game ends, the window closes or the time is up. Headless
 // runs step the clock by exactly one animation interval a frame, so screenshots taken at a time are the same on
 // every run.
-class FrameWatchdog;
+class ScriptWatchdog;
 
 class Player {
 public:
@@ -45,7 +46,7 @@ private:
     std::unique_ptr<engine::DesktopGLView> m_view;
     std::unique_ptr<engine::Renderer> m_renderer;
     std::unique_ptr<engine::DesktopInput> m_input;
-    std::unique_ptr<FrameWatchdog> m_watchdog;
+    std::unique_ptr<ScriptWatchdog> m_watchdog;
     DeveloperTools m_tools;
     std::vector<bool> m_shotTaken;
     double m_lastTitleUpdate = -1;
@@ -53,4 +54,7 @@ private:
     std::vector<std::string> m_pendingShots;  // to take from the next frame kept
     FrameStats m_stats;
     bool m_contextLost = false;
+    bool m_screenshotFailed = false;  // the run's exit status says so
+    std::string m_stuckReason;         // the error a stuck script is stopped with
+    std::atomic<int> m_quitSignal{0};  // the signal that asked the run to end
 };

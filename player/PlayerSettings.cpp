@@ -1,5 +1,6 @@
 #include "player/PlayerSettings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -55,6 +56,50 @@ bool parseTimedFile(const std::string& value, PlayerSettings::TimedFile& file) {
 }
 
 PlayerSettings s_settings;
+
+// Every option by kind, for telling a slip from an option (the usage line lists them all; a test holds them equal).
+const std::vector<std::string> kFlags = {"--headless", "--paced",   "--uncapped", "--stats",        "--jit",
+                                         "--help",     "--list-sizes", "--watch", "--no-watch", "--no-error-screen"};
+const std::vector<std::string> kValueOptions = {"--assets",     "--data-dir",   "--server", "--resources",
+                                                "--size",       "--scale",      "--seconds", "--lose-context-at",
+                                                "--frames",     "--screenshot", "--dump-scene", "--input",
+                                                "--script-limit"};
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// "unknown option: --headles (did you mean --headless?)": the options a slip of a few keys, or a cut-off name,
+// away from what was typed.
+std::string unknownOption(const std::string& name) {
+    std::vector<std::string> close;
+    for (const auto* names : {&kFlags, &kValueOptions}) {
+        for (const std::string& option : *names) {
+            const bool prefix = name.size() > 3 && option.rfind(name, 0) == 0;
+            if (prefix || editDistance(name, option) <= 2) close.push_back(option);
+        }
+    }
+    std::string message = "unknown option: " + name;
+    for (size_t i = 0; i < close.size(); ++i) {
+        message += (i == 0 ? " (did you mean " : i + 1 == close.size() ? " or " : ", ") + close[i];
+    }
+    return close.empty() ? message + " (--help lists them)" : message + "?)";
+}
 }  // namespace
 
 const char kPlayerUsage[] =
@@ -62,7 +107,7 @@ const char kPlayerUsage[] =
     "                   [--size NAME|WxH] [--list-sizes] [--scale F] [--headless] [--seconds S]\n"
     "                   [--screenshot FILE[@SECONDS]]... [--dump-scene FILE[@SECONDS]]... [--input FILE]\n"
     "                   [--watch|--no-watch] [--no-error-screen] [--lose-context-at SECONDS]\n"
-    "                   [--frames N] [--uncapped] [--paced] [--stats] [--jit]\n";
+    "                   [--frames N] [--uncapped] [--paced] [--stats] [--jit] [--script-limit SECONDS]\n";
 
 std::optional<double> PlayerSettings::runSeconds() const {
     if (seconds) return seconds;
@@ -114,16 +159,18 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
             continue;
         }
         // every other option takes a value, either as --name=value or as the next argument
+        if (arg.rfind("-", 0) != 0) return fail("unexpected argument: " + arg);
         std::string name = arg, value;
-        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = arg.substr(0, eq);
+        const size_t eq = arg.find('=');
+        if (eq != std::string::npos) name = arg.substr(0, eq);
+        if (contains(kFlags, name)) return fail("option " + name + " takes no value");
+        if (!contains(kValueOptions, name)) return fail(unknownOption(name));
+        if (eq != std::string::npos) {
             value = arg.substr(eq + 1);
-        } else if (arg.rfind("--", 0) == 0 && i + 1 < args.size()) {
+        } else if (i + 1 < args.size()) {
             value = args[++i];
-        } else if (arg.rfind("--", 0) == 0) {
-            return fail("option " + arg + " needs a value");
         } else {
-            return fail("unexpected argument: " + arg);
+            return fail("option " + arg + " needs a value");
         }
 
         if (name == "--assets") {
@@ -157,6 +204,11 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
             double seconds = 0;
             if (!parseNumber(value, seconds) || !(seconds >= 0)) return fail("bad --lose-context-at: " + value);
             settings.loseContextAt = seconds;
+        } else if (name == "--script-limit") {
+            double seconds = 0;
+            if (!parseNumber(value, seconds) || !(seconds > 0) || seconds > 3600)
+                return fail("bad --script-limit: " + value);
+            settings.scriptLimit = seconds;
         } else if (name == "--frames") {
             long frames = 0;
             if (!parseNumber(value, frames) || frames <= 0) return fail("bad --frames: " + value);
@@ -168,8 +220,6 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
         } else if (name == "--input") {
             if (value.empty()) return fail("--input needs a file");
             settings.inputFile = value;
-        } else {
-            return fail("unknown option: " + name);
         }
     }
     if (settings.dataDir.empty()) settings.dataDir = defaultDataDir(getenv);

@@ -29,6 +29,7 @@ struct PlayerSettings {
     bool stats = false;                   // one line of frame times at exit
     bool jit = false;                     // --jit: LuaJIT's compiler on, as on the phone; a stuck compiled loop
                                           // then cannot be stopped
+    double scriptLimit = 5;               // --script-limit: seconds a script may run before it is stopped
     bool errorScreen = true;              // --no-error-screen: script errors go to the log only
     std::optional<bool> watch;            // --watch, --no-watch; none: on in a window, off headless
     std::string inputFile;                // --input: taps, keys and captures on a schedule

@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/NativeInit.h"
 #include "player/DevicePresets.h"
-#include "player/NativeEntry.h"
 #include "player/Player.h"
 #include "player/PlayerSettings.h"
 

@@ -14,9 +14,15 @@ constexpr int kConnectTimeoutSeconds = 15;
 constexpr char kTag[] = "POST test2";
 
 // A body that is not JSON reads as null; it is read as strictly as DeSerialize reads a message.
-Json::Value parseBody(const std::string& body) {
+// The answer's JSON, or null with one log line naming the exchange and the reason; the caller then reads the
+// empty answer, which no flow takes for a success.
+Json::Value parseBody(const std::string& name, const std::string& body) {
     Json::Value root;
-    parseJson(body, &root);
+    std::string error;
+    if (parseJson(body, &root, &error)) return root;
+    for (char& c : error)
+        if (c == '\n' || c == '\r') c = ' ';  // the reader's reason spans lines; the log keeps it on one
+    engine::log("HttpClient %s: the answer is not JSON:%s", name.c_str(), error.c_str());
     return root;
 }
 }  // namespace
@@ -84,7 +90,7 @@ void HttpClient::onHttpRequestCompleted(engine::HttpService*, engine::HttpRespon
 }
 
 ResponseObject HttpClient::readAnswer(const std::string& name, const std::string& body) {
-    Json::Value root = parseBody(body);
+    Json::Value root = parseBody(name, body);
     const std::string key = name + "Response";
     const Json::Value* member = root.isObject() ? root.find(key.data(), key.data() + key.size()) : nullptr;
     ResponseObject made = ResponseFactory::create(TypeUtil::getType(key));

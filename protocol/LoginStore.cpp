@@ -1,10 +1,17 @@
 #include "protocol/LoginStore.h"
 
+#include <algorithm>
+
+#include "engine/base/Log.h"
 #include "protocol/LocalRole.h"
 #include "protocol/LoginMessages.h"
 #include "protocol/RequestValues.h"
 #include "protocol/StoredRole.h"
 #include "store/DatabaseDao.h"
+
+namespace {
+constexpr int kMaxStars = 3;
+}  // namespace
 
 void LoginStore::storeCatalogues(const LoginResponse& answer) {
     for (const Badge* badge : answer.badges) {
@@ -82,7 +89,12 @@ void LoginStore::storePlayer(const LoginResponse& answer, bool firstRun) {
         LevelStoreInfo info;
         info.setLid(level->lid);
         info.setScore(level->score);
-        info.setStars(level->stars);
+        // The store refuses a result above three stars and ends the program, which guards against a local
+        // script; from the server it would end every start until the server changed, so it is stored as three.
+        if (level->stars > kMaxStars)
+            engine::log("level %d has %d stars; %d are stored", static_cast<int>(level->lid),
+                        static_cast<int>(level->stars), kMaxStars);
+        info.setStars(std::min(static_cast<int>(level->stars), kMaxStars));
         info.setUpdateTime(static_cast<int64_t>(level->updateTime));
         DatabaseDao::setLevelStoreInfo(info);
     }

@@ -19,10 +19,9 @@ std::map<std::string, std::string> ResourceMgr::text_lookup_;
 namespace {
 constexpr char kStoreVersion[] = "1.2";
 constexpr char kUnrecordedVersion[] = "1.0";
-constexpr char kVersionFileName[] = "db_version.config";
 
 std::string versionFilePath() {
-    return GamePlatform::getDataPath() + kVersionFileName;
+    return GamePlatform::getDataPath() + ResourceMgr::kVersionFileName;
 }
 
 // The pairs of a key/value XML file; empty, with one log line, when it cannot be read or parsed.

@@ -19,6 +19,9 @@ class Sprite;
 // packaged one.
 class ResourceMgr {
 public:
+    // The data directory's record of the store version.
+    static constexpr char kVersionFileName[] = "db_version.config";
+
     // Loads the text catalogue "prompt_zhs.xml" anew. A missing or malformed catalogue leaves it empty (one log
     // line).
     static void init();

@@ -8,6 +8,7 @@
 #include "resources/FileUtil.h"
 #include "resources/HXmlParse.h"
 #include "resources/UrlTransfer.h"
+#include "store/StoreFiles.h"
 #include "util/StringUtil.h"
 
 namespace {
@@ -119,8 +120,11 @@ ResourceUpdate::ResourceList ResourceUpdate::parseList(const std::string& text, 
 
 // "." and ".." start with a dot, so they are refused with every other hidden name (a download's own part files
 // are hidden too).
+//
+// The store's files and md5.xml share the data directory with the resources but are never resources: a list that
+// names them would replace the player's store, or the digests the files are checked against, with the server's.
 bool ResourceUpdate::isSafeName(const std::string& name) {
-    if (name.empty() || name[0] == '.') return false;
+    if (name.empty() || name[0] == '.' || name == kDigestsName || StoreFiles::isStoreFile(name)) return false;
     for (unsigned char c : name) {
         if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
     }

@@ -58,7 +58,8 @@ public:
     // Entries trimmed; a leading "http://" entry becomes the file base (else defaultBase), then a leading "nothing"
     // marker is dropped. Names that could reach outside the data directory are left out, one log line each.
     static ResourceList parseList(const std::string& text, const std::string& defaultBase);
-    // A plain file name: not empty, no "/" or "\", no control character, not starting with ".".
+    // A plain file name: not empty, no "/" or "\", no control character, not starting with ".", and not md5.xml or
+    // one of the store's files.
     static bool isSafeName(const std::string& name);
     // The names not up to date in dataDir, in list order (once per occurrence): a file is up to date when it
     // exists and its digest is the one md5.xml gives (a name md5.xml does not mention never is).

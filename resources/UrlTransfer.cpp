@@ -45,6 +45,13 @@ int reportProgress(void*, curl_off_t downloadTotal, curl_off_t downloadNow, curl
     return 0;
 }
 
+// Addresses come from servers (a list's file base, a friend's picture): only the web's schemes are fetched, so an
+// address can never make the transfer read a local file or speak another protocol.
+void webOnly(CURL* curl) {
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+}
+
 void report(UrlTransfer::ResultHandler handler, int code) {
     if (UrlTransfer::m_target && handler) (UrlTransfer::m_target->*handler)(code);
 }
@@ -140,6 +147,7 @@ int UrlTransfer::downloadFile(const std::string& url, const std::string& path, e
         return -1;
     }
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    webOnly(curl);
     curl_easy_setopt(curl, CURLOPT_HEADER, 0L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, part.file());
@@ -166,6 +174,7 @@ std::string UrlTransfer::doGet(const std::string& url, long timeoutSeconds) {
     if (!curl) return std::string();
     std::string body;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    webOnly(curl);
     curl_easy_setopt(curl, CURLOPT_HEADER, 0L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToString);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);

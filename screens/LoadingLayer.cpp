@@ -211,9 +211,15 @@ void LoadingLayer::dismiss() {
 
 // A screen the scripts have taken off the stage may still hear the login answer (the request keeps it alive); its
 // parent may be gone by then, so it shows nothing.
+//
+// The parent is not retained, so it is used only while it is this screen's own parent or one of its ancestors: a
+// script may have made the screen with a parent it then let go, and the dialog goes over the running scene instead.
 MessageDlg* LoadingLayer::openDialog() {
     if (!isRunning()) return nullptr;
-    MessageDlg* dialog = MessageDlg::create("tv_min_bg.png", "", m_parent, true);
+    engine::Node* host = nullptr;
+    for (engine::Node* above = getParent(); above && !host; above = above->getParent())
+        if (above == m_parent) host = above;
+    MessageDlg* dialog = MessageDlg::create("tv_min_bg.png", "", host, true);
     if (dialog) dialog->clearAllOffset();
     return dialog;
 }

@@ -80,7 +80,7 @@ private:
 
     int m_handler1 = 0;  // owned by the first start button once it exists
     int m_handler2 = 0;
-    engine::Node* m_parent = nullptr;  // not retained: dialogs go there only while the screen is on the stage
+    engine::Node* m_parent = nullptr;  // not retained: dialogs go there only while it is one of the screen's ancestors
     engine::Sprite* m_title = nullptr;
     engine::Sprite* m_stage = nullptr;
     engine::Sprite* m_footer = nullptr;

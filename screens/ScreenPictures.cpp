@@ -1,5 +1,7 @@
 #include "screens/ScreenPictures.h"
 
+#include "engine/action/Action.h"
+#include "engine/action/IntervalActions.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
 
@@ -21,6 +23,12 @@ engine::Sprite* plainRectangle(const engine::Size& size, const engine::Color3B& 
 engine::Sprite* pictureOrBlank(const std::string& file) {
     if (engine::Sprite* picture = engine::Sprite::create(file)) return picture;
     return engine::Sprite::create();
+}
+
+engine::Sprite* waitingIndicator() {
+    engine::Sprite* indicator = pictureOrBlank("anim_loading.png");
+    if (indicator) indicator->runAction(engine::RepeatForever::create(engine::RotateBy::create(2, 360)));
+    return indicator;
 }
 
 engine::Sprite* pictureOrPlain(const std::string& file, const engine::Size& size, const engine::Color3B& colour) {

@@ -13,6 +13,9 @@ class Sprite;
 // a missing asset costs the screen its picture, not the screen. Null only when the engine cannot make a sprite.
 engine::Sprite* pictureOrBlank(const std::string& file);
 
+// The turning waiting indicator ("anim_loading.png", a turn every 2 s) that screens show while something loads.
+engine::Sprite* waitingIndicator();
+
 // A sprite of the picture, or a plain rectangle of that size and colour when the picture does not load: for the
 // parts of a dialog that must stay visible (its panel), whatever the game folder holds.
 engine::Sprite* pictureOrPlain(const std::string& file, const engine::Size& size, const engine::Color3B& colour);

@@ -25,7 +25,6 @@ using record_access::upsert;
 
 namespace {
 
-constexpr char kDatabaseName[] = "tovaMbz.db";
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
 constexpr db::JournalMode kJournalMode = db::JournalMode::Wal;
 constexpr int kMaxLife = 5;
@@ -97,7 +96,7 @@ void applyJournalMode(db::Database& database) {
 // The version step and the settings, on the thread that starts the open: the version file and the device's key
 // are the platform's.
 db::DatabaseSettings prepareOpen() {
-    const std::string fileName = GamePlatform::getDataPath() + kDatabaseName;
+    const std::string fileName = GamePlatform::getDataPath() + DatabaseDao::kDatabaseName;
     const std::string version = ResourceMgr::getdbVersion();
     if (version != ResourceMgr::getdbVersionOld()) {
         StoreFiles::remove(fileName);

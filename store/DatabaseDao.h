@@ -32,6 +32,9 @@ class Array;
 // the one row of the record's identity. Errors of the database propagate as db::Exception.
 class DatabaseDao {
 public:
+    // The store's file in the data directory.
+    static constexpr char kDatabaseName[] = "tovaMbz.db";
+
     DatabaseDao() = delete;
 
     static void initdb();

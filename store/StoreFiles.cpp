@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "resources/FileUtil.h"
+#include "resources/ResourceMgr.h"
+#include "store/DatabaseDao.h"
 
 namespace {
 constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
@@ -32,4 +34,13 @@ std::string StoreFiles::moveAside(const std::string& fileName) {
         }
     }
     return target;
+}
+
+bool StoreFiles::isStoreFile(const std::string& name) {
+    if (name == ResourceMgr::kVersionFileName) return true;
+    const std::string database = DatabaseDao::kDatabaseName;
+    if (name == database) return true;
+    for (const char* suffix : kCompanions)
+        if (name == database + suffix) return true;
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -22,6 +23,9 @@ int Application::run() {
 void Application::enterBackground() {
     if (!m_launched || m_inBackground) return;
     m_inBackground = true;
+    // The GL context may be lost while the app is away, and with it what only the GPU holds: it is kept now, while
+    // the context is still current.
+    if (Renderer* renderer = Director::shared()->getRenderer()) renderer->preserveRenderTargets();
     applicationDidEnterBackground();
     postComeToBackground();
 }

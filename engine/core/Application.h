@@ -23,7 +23,8 @@ public:
     bool isLaunched() const { return m_launched; }
 
     // The platform's one pause and resume path (a phone's activity, a minimised window). Pausing a launched app
-    // runs the entered-background hook and then posts "event_come_to_background"; resuming runs the
+    // has the renderer keep the content of its render targets (the context may be lost while away), runs the
+    // entered-background hook and then posts "event_come_to_background"; resuming runs the
     // will-enter-foreground hook. A second pause without a resume between, or a resume without a pause, does
     // nothing.
     void enterBackground();

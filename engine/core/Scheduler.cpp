@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/script/ScriptEngine.h"
 
 namespace engine {
@@ -192,13 +193,21 @@ void Scheduler::update(float dt) {
         if (entry->timer.cancelled || entry->timer.fresh || entry->paused) continue;
         int handler = entry->handler;
         const std::function<void(float)>& callback = entry->callback;
-        entry->timer.advance(dt, [handler, &callback](float elapsed) {
+        bool stopped = false;
+        entry->timer.advance(dt, [handler, &callback, &stopped](float elapsed) {
             if (callback) {
                 callback(elapsed);
             } else if (ScriptEngine* engine = ScriptEngineManager::current()) {
                 engine->executeSchedule(handler, elapsed, nullptr);
+                stopped = engine->lastCallStopped();
             }
         });
+        // A function stopped for not returning would most likely hang the next frame again, and every frame after.
+        if (stopped && !entry->timer.cancelled) {
+            log("scheduler: script function %u did not return and is unscheduled", entry->id);
+            entry->timer.cancelled = true;
+            m_needsCompaction = true;
+        }
     }
 
     m_updating = false;

@@ -48,6 +48,7 @@ public:
     bool isTargetPaused(Object* target) const;
 
     // A script function called every interval seconds with the frame's delta; returns the entry id (above 0).
+    // A call the script engine had to stop for not returning unschedules the entry.
     unsigned scheduleScriptFunc(int handler, float interval, bool paused);
     void unscheduleScriptEntry(unsigned entryId);
 

@@ -2,6 +2,7 @@
 
 #include "engine/io/audio/NullAudioEngine.h"
 #include "engine/io/audio/SdlMixerAudioEngine.h"
+#include "engine/script/MissingFile.h"
 
 namespace engine {
 
@@ -27,6 +28,10 @@ void AudioEngine::setShared(std::unique_ptr<AudioEngine> engine) {
 
 void AudioEngine::end() {
     sharedSlot().reset();
+}
+
+void AudioEngine::reportMissing(const std::string& path) {
+    logMissingFile(m_missingReported, "sound", path);
 }
 
 }  // namespace engine

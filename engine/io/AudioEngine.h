@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -40,6 +41,13 @@ public:
     virtual void stopAllEffects() = 0;
     // Effects currently sounding (paused ones included).
     virtual int playingEffectCount() const = 0;
+
+protected:
+    // For the backends: a sound file that cannot be read is logged once per name, with the script line asking.
+    void reportMissing(const std::string& path);
+
+private:
+    std::set<std::string> m_missingReported;
 };
 
 }  // namespace engine

@@ -216,7 +216,8 @@ void Renderer::beginRenderTarget(Texture2D* target) {
     m_targets.push_back(t);
     m_savedClips.push_back(std::move(m_clips));
     m_clips.clear();
-    bindTarget(t);
+    bindTarget(t);  // a copy kept of its content has gone back to the GPU by now
+    target->dropTargetContent();
     setScissor(nullptr);
 }
 

@@ -51,7 +51,7 @@ struct Quad {
 //
 // Textures are uploaded lazily, on first use, from the pixels a Texture2D keeps; after a context loss
 // (contextLost, then contextRestored once a new context is current) every texture, shader and buffer is made
-// again from what the engine still holds.
+// again from what the engine still holds, render targets from the copy preserveRenderTargets kept.
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -86,6 +86,10 @@ public:
     // The frame buffer's pixels (the frame drawn so far), top row first.
     virtual bool readFramePixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
 
+    // Before a context may be lost (the app goes away, while its context is still current): keeps in memory what
+    // only the GPU holds, the content of every render target drawn since it was last kept, so that it comes back
+    // with the rest.
+    virtual void preserveRenderTargets() {}
     // Context loss: forget every GPU object (the context that owned them is gone) ...
     virtual void contextLost() {}
     // ... and make the renderer's own objects again in the now current context; textures follow on first use.

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "engine/io/FileUtils.h"
 #include "engine/render/FontChain.h"
+#include "engine/script/MissingFile.h"
 
 namespace engine {
 
@@ -171,6 +173,10 @@ std::string TextRenderer::resolveFont(const std::string& fontName) {
                 break;
             }
         if (source.empty() && !isFile) source = systemFont(fontName);
+        // A font file the game does not hold is its mistake; a family the system lacks is the usual case on
+        // another device. The fallback fonts stand in for both. Resolved names are kept: told once per name.
+        static std::set<std::string> reported;
+        if (source.empty() && isFile) logMissingFile(reported, "font", fontName);
     }
     resolved[fontName] = source;
     return source;

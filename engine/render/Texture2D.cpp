@@ -79,6 +79,17 @@ bool Texture2D::initCoverage(int width, int height) {
     return true;
 }
 
+// Neither changes the version: the kept copy is the same content as the GPU's, not a new image.
+bool Texture2D::keepTargetContent(std::vector<uint8_t> rgba) {
+    if (!m_renderTarget || rgba.size() != static_cast<size_t>(m_width) * m_height * 4) return false;
+    m_pixels = std::move(rgba);
+    return true;
+}
+
+void Texture2D::dropTargetContent() {
+    if (m_renderTarget) std::vector<uint8_t>().swap(m_pixels);
+}
+
 bool Texture2D::setRGBA(const uint8_t* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0) return false;
     size_t count = static_cast<size_t>(width) * height;

@@ -11,8 +11,9 @@ namespace engine {
 
 // An image the renderer can draw: RGBA pixels with premultiplied alpha, kept in memory so the GPU copy can be
 // made again after a context loss, plus the backend's handle for that copy. One texel is one design unit.
-// A render target has no pixels in memory: its content lives on the GPU only. A coverage texture holds one byte
-// a texel, its alpha: it draws as the vertex colour times that coverage (glyphs, whose colour is the label's).
+// A render target's content is drawn on the GPU and lives there; the renderer keeps a copy of it in memory while
+// the context may be lost (the app is away), and makes the GPU copy again from it. A coverage texture holds one
+// byte a texel, its alpha: it draws as the vertex colour times that coverage (glyphs, whose colour is the label's).
 class Texture2D : public Object {
 public:
     enum class Format { RGBA, Coverage };
@@ -41,8 +42,15 @@ public:
     bool isRenderTarget() const { return m_renderTarget; }
     Format getFormat() const { return m_format; }
     int bytesPerPixel() const { return m_format == Format::Coverage ? 1 : 4; }
-    // Premultiplied RGBA (coverage bytes for a coverage texture), top row first; empty for a render target.
+    // Premultiplied RGBA (coverage bytes for a coverage texture), top row first. For a render target, the copy of
+    // its content kept in memory (rows as the GPU holds them, bottom first), or empty when none is kept.
     const std::vector<uint8_t>& getPixels() const { return m_pixels; }
+    // A render target's content as read from the GPU (premultiplied, bottom row first), kept until something is
+    // drawn into it again. False for a texture that is not a render target or pixels of the wrong size.
+    bool keepTargetContent(std::vector<uint8_t> rgba);
+    // Something is drawn into the render target: a kept copy is out of date.
+    void dropTargetContent();
+    bool hasKeptContent() const { return m_renderTarget && !m_pixels.empty(); }
     // Replaces the image (straight RGBA); the GPU copy is made again on next use.
     bool setRGBA(const uint8_t* rgba, int width, int height);
 

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/script/MissingFile.h"
 
 namespace engine {
 
@@ -34,7 +35,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (it != m_textures.end()) return it->second.get();
     Image image;
     if (!decodeFile(name, image)) {
-        if (m_missingLogged.insert(name).second) log("cannot load image %s", name.c_str());
+        logMissingFile(m_missingLogged, "image", name);
         return nullptr;
     }
     Texture2D* texture = Texture2D::createWithRGBA(image.rgba.data(), image.width, image.height);

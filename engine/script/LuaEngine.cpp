@@ -4,6 +4,8 @@
 #include <luajit.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/core/Touch.h"
@@ -26,6 +28,56 @@ int g_nextHandler = 1;  // ids are never reused, even across states
 const char* const kValueTypes[] = {"Point",   "Size",    "Rect",         "Color3B",
                                    "Color4B", "Color4F", "BezierConfig", "BlendFunc"};
 
+// The name a script would call the C function by: a global ("require"), else a field of a global table
+// ("string.rep", "Sprite.create"); "" when none holds it.
+std::string globalNameOf(lua_State* L, lua_CFunction function) {
+    std::string found;
+    for (int pass = 0; pass < 2 && found.empty(); ++pass) {
+        for (lua_pushnil(L); lua_next(L, LUA_GLOBALSINDEX); lua_pop(L, 1)) {
+            if (lua_type(L, -2) != LUA_TSTRING) continue;
+            if (pass == 0 && lua_tocfunction(L, -1) == function) {
+                found = lua_tostring(L, -2);
+            } else if (pass == 1 && lua_istable(L, -1) && !lua_rawequal(L, -1, LUA_GLOBALSINDEX)) {
+                for (lua_pushnil(L); found.empty() && lua_next(L, -2); lua_pop(L, 1)) {
+                    if (lua_type(L, -2) == LUA_TSTRING && lua_tocfunction(L, -1) == function)
+                        found = std::string(lua_tostring(L, -4)) + "." + lua_tostring(L, -2);
+                }
+                if (!found.empty()) lua_pop(L, 1);  // the inner key the walk stopped at
+            }
+            if (!found.empty()) {
+                lua_pop(L, 2);  // the global's key and value: the walk is over
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// The traceback names a C function only when it was called by a name; others come as "[C]: at 0x7f...", which
+// tells a reader nothing. Those get the name a global table has for them, or are left out (LuaJIT's built-ins,
+// closures no table holds).
+std::string withNamedCFrames(lua_State* L, const std::string& traceback) {
+    static const char kUnnamed[] = "]: at 0x";  // "\t[C]: at 0x..." and LuaJIT's "\t[builtin#36]: at 0x..."
+    std::string out;
+    size_t start = 0;
+    while (start < traceback.size()) {
+        size_t end = traceback.find('\n', start);
+        if (end == std::string::npos) end = traceback.size();
+        const std::string line = traceback.substr(start, end - start);
+        start = end + 1;
+        const size_t unnamed = line.rfind("\t[", 0) == 0 ? line.find(kUnnamed) : std::string::npos;
+        if (unnamed != std::string::npos) {
+            const auto address = std::strtoull(line.c_str() + unnamed + sizeof kUnnamed - 1, nullptr, 16);
+            const std::string name = globalNameOf(L, reinterpret_cast<lua_CFunction>(address));
+            if (name.empty()) continue;
+            out += (out.empty() ? "" : "\n") + std::string("\t[C]: in function '") + name + "'";
+            continue;
+        }
+        out += (out.empty() ? "" : "\n") + line;
+    }
+    return out;
+}
+
 // The message handler of every protected call: the error text followed by the Lua stack.
 int traceback(lua_State* L) {
     const char* message = lua_tostring(L, 1);
@@ -34,6 +86,8 @@ int traceback(lua_State* L) {
         message = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
     }
     luaL_traceback(L, L, message, 1);
+    const std::string text = withNamedCFrames(L, lua_tostring(L, -1));
+    lua_pushlstring(L, text.data(), text.size());
     return 1;
 }
 
@@ -76,6 +130,17 @@ void openSupport(lua_State* L) {
     LuaObjects::makeValueTypesCollectable(L, kValueTypes, static_cast<int>(std::size(kValueTypes)));
 }
 
+// Modules come from the folders the host adds and from its loaders, never from the machine's own Lua folders or
+// the working directory: the phone has none of those, so a module the desktop finds there would be missing on it.
+void clearSearchPaths(lua_State* L) {
+    lua_getglobal(L, "package");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "path");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "cpath");
+    lua_pop(L, 1);
+}
+
 // package.loaders[2] = loader, the entries from 2 on moving up by one.
 void insertLoader(lua_State* L, lua_CFunction loader, bool append) {
     lua_getglobal(L, "package");
@@ -95,15 +160,27 @@ void insertLoader(lua_State* L, lua_CFunction loader, bool append) {
     lua_pop(L, 2);
 }
 
-// The interruptible state and the request against it. The watcher's thread sets the hook (lua_sethook may be
-// called from anywhere); the hook runs on the main thread at the next instruction and removes itself.
+// The interruptible state, the call running in it and the request against it. The watcher's thread sets the
+// hook (lua_sethook may be called from anywhere); the hook runs on the main thread at the next instruction. It
+// stays set, raising the error again at every instruction, until the outermost call has returned: a script that
+// catches the error (pcall in a loop, or a loop around a call back into the host) cannot carry on.
 std::atomic<lua_State*> g_interruptibleState{nullptr};
+std::atomic<uint64_t> g_runningCall{0};  // 0: none
+uint64_t g_lastCall = 0;                 // main thread only
 std::atomic<bool> g_interruptPending{false};
+std::atomic<uint64_t> g_interruptTarget{0};  // 0: whichever call runs
 std::atomic<const char*> g_interruptReason{""};
+std::atomic<unsigned> g_interruptsRaised{0};
 
 void interruptHook(lua_State* L, lua_Debug*) {
-    lua_sethook(L, nullptr, 0, 0);
-    if (!g_interruptPending.exchange(false)) return;  // withdrawn meanwhile
+    const uint64_t target = g_interruptTarget.load();
+    if (!g_interruptPending.load() || (target != 0 && target != g_runningCall.load())) {
+        // withdrawn meanwhile, or meant for a call that has returned since
+        g_interruptPending = false;
+        lua_sethook(L, nullptr, 0, 0);
+        return;
+    }
+    g_interruptsRaised.fetch_add(1);
     luaL_error(L, "%s", g_interruptReason.load());
 }
 
@@ -159,9 +236,14 @@ LuaEngine::~LuaEngine() {
     tova_forgetstate();
 }
 
-void LuaEngine::interruptScript(const char* reason) {
+uint64_t LuaEngine::runningCall() {
+    return g_runningCall.load();
+}
+
+void LuaEngine::interruptScript(const char* reason, uint64_t call) {
     lua_State* L = g_interruptibleState.load();
     if (!L || g_interruptPending.exchange(true)) return;
+    g_interruptTarget = call;
     g_interruptReason = reason;
     lua_sethook(L, interruptHook, LUA_MASKCOUNT, 1);
 }
@@ -176,6 +258,7 @@ bool LuaEngine::init() {
     if (!m_state) return false;
     lua_State* L = m_state;
     luaL_openlibs(L);
+    clearSearchPaths(L);
     LuaTextChunks::restrictStandardLoaders(L);
     if (s_interruptible) {
         luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
@@ -235,7 +318,18 @@ int LuaEngine::protectedCall(int numArgs) {
     int functionIndex = lua_gettop(L) - numArgs;
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_tracebackRef);
     lua_insert(L, functionIndex);
+    const bool watched = m_callDepth == 0 && g_interruptibleState.load() == L;
+    if (watched) g_runningCall = ++g_lastCall;
+    const unsigned raisedBefore = g_interruptsRaised.load();
+    ++m_callDepth;
     int status = lua_pcall(L, numArgs, 1, functionIndex);
+    --m_callDepth;
+    m_lastCallStopped = g_interruptsRaised.load() != raisedBefore;
+    if (watched) {
+        g_runningCall = 0;
+        // the call has unwound: a request against it is over
+        if (g_interruptPending.load() && g_interruptPending.exchange(false)) lua_sethook(L, nullptr, 0, 0);
+    }
     lua_remove(L, functionIndex);
     if (status != 0) {
         const char* message = lua_tostring(L, -1);
@@ -293,11 +387,21 @@ void LuaEngine::addSearchPath(const std::string& path) {
     lua_getglobal(m_state, "package");
     lua_getfield(m_state, -1, "path");
     std::string searchPath = lua_isstring(m_state, -1) ? lua_tostring(m_state, -1) : "";
-    searchPath += ";" + path + "/?.lua";
+    searchPath += (searchPath.empty() ? "" : ";") + path + "/?.lua";
     lua_pop(m_state, 1);
     lua_pushlstring(m_state, searchPath.data(), searchPath.size());
     lua_setfield(m_state, -2, "path");
     lua_pop(m_state, 1);
+}
+
+std::string LuaEngine::scriptLocation() {
+    if (!m_state) return {};
+    lua_Debug frame;
+    for (int level = 0; lua_getstack(m_state, level, &frame); ++level) {
+        if (!lua_getinfo(m_state, "Sl", &frame)) break;
+        if (frame.currentline > 0) return std::string(frame.short_src) + ":" + std::to_string(frame.currentline);
+    }
+    return {};
 }
 
 void LuaEngine::addLuaLoader(int (*loader)(lua_State*)) {
@@ -348,6 +452,12 @@ int LuaEngine::executeNotificationEvent(int handler, const std::string& name, Ob
 int LuaEngine::executeLayerKeypadEvent(Layer* layer, int handler, KeypadEvent event) {
     if (!m_state || handler <= 0) return 0;
     lua_pushstring(m_state, event == KeypadEvent::Back ? "backClicked" : "menuClicked");
+    return executeHandler(handler, 1);
+}
+
+int LuaEngine::executeBooleanEvent(int handler, bool value) {
+    if (!m_state || handler <= 0) return 0;
+    lua_pushboolean(m_state, value);
     return executeHandler(handler, 1);
 }
 

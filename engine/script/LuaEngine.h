@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,19 @@ public:
     // stopped from another thread. LuaJIT's compiled loops never look at the hook that stops them, so such states
     // run interpreted. Call before the default engine exists.
     static void setInterruptible(bool interruptible) { s_interruptible = interruptible; }
+    // Any thread: the outermost call running in the interruptible state (a script calling the host calling a
+    // script is one call), as a number of its own that no later call has; 0 while none runs.
+    static uint64_t runningCall();
     // Any thread: the script running in the interruptible state (or the next one to run there) raises an error
-    // with the given text, which is logged with its traceback like any other script error. Nothing when no
-    // interruptible state exists; a second request before the first fires is the same request.
-    static void interruptScript(const char* reason);
+    // with the given text, which is logged with its traceback like any other script error. The error is raised
+    // again wherever the script goes on, until the outermost call has returned; the request ends with that call.
+    // With a call from runningCall, only that call is stopped (nothing if it has returned meanwhile). Nothing when
+    // no interruptible state exists; a second request before the first ends is the same request. reason must
+    // outlive the request (a literal).
+    static void interruptScript(const char* reason, uint64_t call = 0);
     // Main thread: withdraws a request that has not fired yet.
     static void cancelInterrupt();
+    bool lastCallStopped() const override { return m_lastCallStopped; }
 
     void removeScriptObjectByObject(Object* object) override;
     void removeScriptHandler(int handler) override;
@@ -45,6 +53,7 @@ public:
     int executeScriptFile(const std::string& path) override;
     // Appends ";" + path + "/?.lua" to package.path.
     void addSearchPath(const std::string& path) override;
+    std::string scriptLocation() override;
     // Appends a loader to package.loaders.
     void addLuaLoader(int (*loader)(lua_State*));
 
@@ -61,6 +70,7 @@ public:
     int executeLayerTouchEvent(Layer* layer, int handler, TouchPhase phase, Touch* touch) override;
     int executeNotificationEvent(int handler, const std::string& name, Object* object) override;
     int executeLayerKeypadEvent(Layer* layer, int handler, KeypadEvent event) override;
+    int executeBooleanEvent(int handler, bool value) override;
 
     // Calls the handler with the numArgs values on top of the stack (which it pops); returns the handler's
     // result as an integer (true is 1), 0 on error or when the handler is unknown.
@@ -81,6 +91,8 @@ private:
     lua_State* m_state = nullptr;
     int m_handlersRef = 0;   // registry reference of the handler table
     int m_tracebackRef = 0;  // registry reference of the message handler
+    int m_callDepth = 0;     // protected calls in progress (a script calling the host calling a script nests)
+    bool m_lastCallStopped = false;
 };
 
 }  // namespace engine

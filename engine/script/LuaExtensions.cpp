@@ -33,19 +33,21 @@ std::vector<FiniteTimeAction*> actionArguments(lua_State* L, const char* classNa
     return actions;
 }
 
+// Lua: Sequence:create(FiniteTimeAction action, ...) -> Sequence: The actions one after another (one or more).
 int sequenceCreate(lua_State* L) {
     std::vector<FiniteTimeAction*> actions = actionArguments(L, "Sequence", "#ferror in function 'create'.");
     LuaObjects::push(L, Sequence::createWithVector(actions), "Sequence");
     return 1;
 }
 
+// Lua: Spawn:create(FiniteTimeAction action, ...) -> Spawn: The actions all at once (one or more).
 int spawnCreate(lua_State* L) {
     std::vector<FiniteTimeAction*> actions = actionArguments(L, "Spawn", "#ferror in function 'create'.");
     LuaObjects::push(L, Spawn::createWithVector(actions), "Spawn");
     return 1;
 }
 
-// Menu:create(item, ...): a menu of the given items (none is fine).
+// Lua: Menu:create(MenuItem item, ...) -> Menu: A menu of the given items (none is fine), at the design area's centre.
 int menuCreate(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertable(L, 1, "Menu", 0, &err)) tolua_error(L, "#ferror in function 'create'.", &err);
@@ -61,6 +63,7 @@ int menuCreate(lua_State* L) {
     return 1;
 }
 
+// Lua: Node:getChildren() -> Array: The children in drawing order, as a new array.
 int nodeGetChildren(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "Node", 0, &err) || !tolua_isnoobj(L, 2, &err)) {

@@ -36,6 +36,15 @@ public:
     virtual int executeLayerTouchEvent(Layer* layer, int handler, TouchPhase phase, Touch* touch) = 0;
     virtual int executeNotificationEvent(int handler, const std::string& name, Object* object) = 0;
     virtual int executeLayerKeypadEvent(Layer* layer, int handler, KeypadEvent event) = 0;
+    // Calls the handler with one boolean argument (an answer from outside, such as an account binding's).
+    virtual int executeBooleanEvent(int handler, bool value) = 0;
+
+    // Whether the last execute* was stopped from outside for not returning (a stuck script). A caller that would
+    // call the same handler again on its own, as the scheduler does, lets it go instead.
+    virtual bool lastCallStopped() const { return false; }
+
+    // Where the running script is, as "file:line" of its innermost function; empty when no script runs.
+    virtual std::string scriptLocation() { return {}; }
 };
 
 // Which runtime is current: one per process, set by the host at launch.

@@ -13,13 +13,17 @@
 
 #include "devserver/DevServer.h"
 #include "devserver/Tokens.h"
+#include "engine/base/Array.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "host/desktop/DevServerJavaSide.h"
 #include "host/platform/JavaSide.h"
 #include "host/platform/SdkClient.h"
 #include "host/platform/SdkService.h"
-#include "host/desktop/DevServerJavaSide.h"
 #include "store/DatabaseDao.h"
+#include "store/UserInfo.h"
+#include "tests/scene/RecordingScriptEngine.h"
+#include "util/TypeUtil.h"
 
 namespace {
 
@@ -124,9 +128,19 @@ protected:
     int userId = 0;
 };
 
-TEST_F(DevServerJavaSideTest, SocialLoginComesBackThroughDoBinding) {
+TEST_F(DevServerJavaSideTest, SocialLoginComesBackThroughDoBindingAndBindsTheStoredProfile) {
     openOrder("DEVICE-BIND");  // a player the game server knows
+    const std::string store = (data / "client").string() + "/";
+    ::setenv("TOVA_DATA_DIR", store.c_str(), 1);
+    DatabaseDao::initdb();
+    TypeUtil::init();  // as the launch does: the channel maps the answer by its type table
+    UserInfo profile;
+    profile.setId(userId);
+    profile.setLife(3);
+    DatabaseDao::setUserInfo(profile);
     DatabaseDao::setUserId(userId);
+    RecordingScriptEngine script;
+    engine::ScriptEngineManager::setCurrent(&script);
     ::setenv("TOVA_SOCIAL_NICK", "Kai", 1);
     SdkService::shared()->login(5);
     ASSERT_TRUE(runUntil([&] { return logged("doBinding...3"); }));
@@ -137,7 +151,18 @@ TEST_F(DevServerJavaSideTest, SocialLoginComesBackThroughDoBinding) {
     // The game server accepts the binding: the platform's token is the one it handed out.
     ASSERT_TRUE(runUntil([&] { return logged("response code: "); }));
     EXPECT_TRUE(logged("response code: 200"));
+    // The answer binds the stored profile under the platform's nickname and stores the seeded friends.
+    ASSERT_TRUE(runUntil([&] { return !script.booleanEvents.empty(); }));
+    EXPECT_EQ(script.booleanEvents, (std::vector<std::pair<int, bool>>{{5, true}}));
+    UserInfo* bound = DatabaseDao::getUserInfo(userId);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->getStatus(), 106);
+    EXPECT_EQ(bound->getNickname(), "Kai");
+    EXPECT_EQ(bound->getLife(), 3);
+    EXPECT_GT(DatabaseDao::getFriendList()->count(), 0u);
+    engine::ScriptEngineManager::setCurrent(nullptr);
     DatabaseDao::setUserId(0);
+    ::unsetenv("TOVA_DATA_DIR");
 }
 
 TEST_F(DevServerJavaSideTest, PaymentPageEndsThroughPayCallback) {

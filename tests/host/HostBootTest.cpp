@@ -91,9 +91,10 @@ TEST_F(HostBoot, LaunchRunsHomeWithModulesAndSearchPaths) {
     lua_getfield(lua(), -1, "path");
     const std::string path = lua_tostring(lua(), -1);
     lua_pop(lua(), 2);
-    const std::string expectedTail =
-        ";" + dataDir.substr(0, dataDir.size() - 1) + "/?.lua;" + assetsDir.substr(0, assetsDir.size() - 1) + "/?.lua";
-    EXPECT_TRUE(path.ends_with(expectedTail)) << path;
+    // the game's folders only, data directory first: nothing the phone would not have
+    const std::string expected =
+        dataDir.substr(0, dataDir.size() - 1) + "/?.lua;" + assetsDir.substr(0, assetsDir.size() - 1) + "/?.lua";
+    EXPECT_EQ(path, expected);
 
     EXPECT_EQ(engine::ScriptEngineManager::current(), engine::LuaEngine::defaultEngine());
     EXPECT_EQ(engine::Director::shared()->getAnimationInterval(), 0.016666666666666666);

@@ -265,6 +265,16 @@ TEST_F(TovaModule, ToolkitFunctionsConvertTheirArgumentsAndReportUnderTheHostNam
     }
 }
 
+TEST_F(TovaModule, TheMapIsCreatedWithATapFunctionAndNamesThePlayersFigure) {
+    DatabaseDao::initdb();
+    Call calls[] = {
+        {"return tolua.type(MapLayer:create(function() end))", "ok: MapLayer"},
+        {"return MapLayer:create(3)", "error: error in function 'create'."},
+        {"return MapLayer:getFigureUrl()", "ok: d41d8cd98f00b204e9800998ecf8427e"},  // the empty address's
+    };
+    expectCalls(calls);
+}
+
 // The flows' orders go to a port that refuses them, so each flow ends (and is freed) once its order fails.
 TEST_F(TovaModule, StoreFlowsCheckTheirArgumentsAndEndWhenTheirOrderFails) {
     RefusingPort refusing;
@@ -303,6 +313,31 @@ TEST_F(TovaModule, BadgePanelAndCurtainAreMadeOnTheirParent) {
         {"return CurtainLayer.create(Node:create())", "error: error in function 'create'."},
     };
     expectCalls(calls);
+}
+
+TEST_F(TovaModule, SocialPanelIndicatorAndRankingAreMadeOnTheirParents) {
+    RefusingPort refusing;  // the indicator's and the ranking's requests fail at once
+    ::setenv("TOVA_SERVER", ("http://127.0.0.1:" + std::to_string(refusing.port) + "/tova/").c_str(), 1);
+    DatabaseDao::initdb();
+    Call calls[] = {
+        {"local p = Node:create() local s = SocialLayer:create(p, 2) "
+         "return tolua.type(s), p:getChildrenCount()", "ok: SocialLayer, 1"},
+        {"local p = Node:create() local m = MessageLayer:create(p) return tolua.type(m), m:getTag()",
+         "ok: MessageLayer, 2000"},
+        {"local d = MessageDlg:create00('', '') local r = RankNode:create(d, 3, 0) "
+         "return tolua.type(r), r:getContentSize().width", "ok: RankNode, 580"},
+        {"return SocialLayer:create(nil, 1)", "ok: nil"},
+        {"return RankNode:create(Node:create(), 1, 0)", "error: error in function 'create'."},
+        {"return MessageLayer.create(Node:create())", "error: error in function 'create'."},
+    };
+    expectCalls(calls);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine::HttpService::shared().pendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        engine::Director::shared()->advance(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    engine::Director::shared()->advance(1.0 / 60);
+    ::unsetenv("TOVA_SERVER");
 }
 
 TEST_F(TovaModule, LoadingScreenTakesItsParentAndTwoStartFunctions) {

@@ -113,6 +113,47 @@ TEST_F(PlayerAutomation, InputFileTapsThePlayButtonAndTheDumpShowsTheBoard) {
     EXPECT_EQ(log().find("LUA ERROR"), std::string::npos) << log();
 }
 
+// The first-game guide's example, run as the guide tells: a tap flies the ball there and scores on landing, the
+// button starts over. The screenshot (player-automation-FirstGameExample.../ball.png) is the guide's picture.
+TEST_F(PlayerAutomation, FirstGameExampleScoresATapAndStartsOver) {
+    write(dir / "input.txt", "at 0.5 tap 160 300\n"
+                             "at 1.5 screenshot " + (dir / "ball.png").string() + "\n"
+                             "at 1.5 dump " + (dir / "scored.json").string() + "\n"
+                             "at 1.6 tap 320 100   # the Again button\n"
+                             "at 2.2 dump " + (dir / "again.json").string() + "\n"
+                             "at 2.3 quit\n");
+    ASSERT_TRUE(run(TOVA_EXAMPLES_DIR "first-game", "--input '" + (dir / "input.txt").string() + "'")) << log();
+
+    const Json::Value scored = readJson(dir / "scored.json");
+    EXPECT_TRUE(label(scored, "Score: 1")) << "one landing, one point";
+    const Json::Value* ball = find(scored["scene"], [](const Json::Value& n) {
+        return n["class"] == "Sprite" && n["size"][0].asDouble() == 80;
+    });
+    ASSERT_TRUE(ball);
+    EXPECT_NEAR((*ball)["position"][0].asDouble(), 160, 0.5);
+    EXPECT_NEAR((*ball)["position"][1].asDouble(), 300, 0.5);
+
+    std::ifstream in(dir / "ball.png", std::ios::binary);
+    engine::Image image;
+    ASSERT_TRUE(image.decode(std::string(std::istreambuf_iterator<char>(in), {})));
+    ASSERT_EQ(image.width, 640);
+    const uint8_t* pixel = &image.rgba[(static_cast<size_t>(960 - 300) * 640 + 160) * 4];
+    EXPECT_GT(pixel[0], 200) << "the orange ball where the finger was";
+    EXPECT_GT(pixel[1], 100);
+    EXPECT_LT(pixel[2], 120);
+
+    // the button took the touch (the ball did not fly to it) and set the score back
+    const Json::Value again = readJson(dir / "again.json");
+    EXPECT_TRUE(label(again, "Score: 0"));
+    ball = find(again["scene"], [](const Json::Value& n) {
+        return n["class"] == "Sprite" && n["size"][0].asDouble() == 80;
+    });
+    ASSERT_TRUE(ball);
+    EXPECT_NEAR((*ball)["position"][0].asDouble(), 320, 0.5);
+    EXPECT_NEAR((*ball)["position"][1].asDouble(), 480, 0.5);
+    EXPECT_EQ(log().find("LUA ERROR"), std::string::npos) << log();
+}
+
 // A while into its run Home.lua writes a second Home.lua into the data directory (which wins over the packaged
 // one); the watcher sees it and the player reloads into it in the same process.
 TEST_F(PlayerAutomation, WatchedFileChangeReloadsIntoTheNewScript) {

@@ -55,4 +55,44 @@ TEST_P(PlayerHome, HeadlessRunShowsTheTitleScene) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, PlayerHome, ::testing::Values("", "--lose-context-at 0.5"));
 
+// The gallery's effects page after a lost GL context looks as it did without one: what was drawn into render
+// textures (every outlined label's outline) comes back with the file textures. Headless runs repeat exactly, so
+// the two screenshots (player-gallery-context/*.png) are compared pixel by pixel.
+TEST(PlayerGallery, ALostContextKeepsWhatWasDrawnIntoRenderTextures) {
+    const auto dir = std::filesystem::current_path() / "player-gallery-context";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto shoot = [&](const std::string& name, const std::string& extra) {
+        const auto data = dir / ("data-" + name);
+        const std::string shot = (dir / (name + ".png")).string();
+        const std::string command = std::string("SDL_AUDIODRIVER=dummy TOVA_SCENE=gallery ") +
+                                    "TOVA_SERVER=http://127.0.0.1:9/tova/ '" + TOVA_PLAYER_PATH + "' --assets '" +
+                                    TOVA_GAME_DIR + "' --data-dir '" + data.string() + "' --headless --seconds 1.6 " +
+                                    extra + " --screenshot '" + shot + "@1.5' >'" + (dir / (name + ".log")).string() +
+                                    "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::filesystem::remove_all(data);
+        std::ifstream in(shot, std::ios::binary);
+        engine::Image image;
+        EXPECT_TRUE(image.decode(std::string(std::istreambuf_iterator<char>(in), {}))) << shot;
+        return image;
+    };
+    // lost between the labels' drawing (at the start) and the shot; the counter's label is drawn anew 4 times a
+    // second, the captions and the title never again
+    const engine::Image before = shoot("before", ""), after = shoot("after", "--lose-context-at 1");
+    ASSERT_EQ(before.width, 640);
+    ASSERT_EQ(after.width, before.width);
+    ASSERT_EQ(after.height, before.height);
+    size_t differing = 0;
+    for (size_t i = 0; i < before.rgba.size(); i += 4) {
+        for (int k = 0; k < 3; ++k) {
+            if (std::abs(before.rgba[i + k] - after.rgba[i + k]) > 8) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0u) << "pixels that differ after the lost context";
+}
+
 }  // namespace

@@ -26,13 +26,13 @@ struct Recorder : InputScript::Sink {
 TEST(InputScriptTest, CommandsRunOnTheFrameTheirTimeIsReached) {
     std::string error;
     auto script = InputScript::parse(R"(
-        # a comment, then commands out of order
+        # a comment, then commands out of order, some with a note after them
         at 0.5 key back
-        at 0.1 tap 320 192
-        at 0.5 text "say \"hi\" \\ there"
-        at 0.6 screenshot out/a.png
-        at 0.6 dump out/a.json
-        at 0.7 key F6
+        at 0.1 tap 320 192   # the play button
+        at 0.5 text "say \"hi\" \\ there #1" # the '#' inside the quotes is text
+        at 0.6 screenshot out/a#b.png
+        at 0.6 dump out/a.json	# after a tab
+        at 0.7 key F6 # back, menu, or a key name
         at 0.8 quit
         at 0.9 key menu
     )",
@@ -47,7 +47,7 @@ TEST(InputScriptTest, CommandsRunOnTheFrameTheirTimeIsReached) {
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"began 320 192", "ended 320 192"}));
     for (int i = 7; i <= 60; ++i) script->update(now = i * frame, sink);
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"began 320 192", "ended 320 192", "key back",
-                                                    "text say \"hi\" \\ there", "screenshot out/a.png",
+                                                    "text say \"hi\" \\ there #1", "screenshot out/a#b.png",
                                                     "dump out/a.json", "key F6", "quit"}));  // nothing after quit
 }
 

@@ -1,12 +1,22 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -16,9 +26,10 @@ struct PlayerExit {
     std::string output;
 };
 
-// Runs the player with the given arguments (and environment prefix), capturing what it prints.
+// Runs the player with the given arguments (and environment prefix), capturing what it prints. A player that
+// does not end within a minute is killed (status 137).
 PlayerExit runPlayer(const std::string& args, const std::string& env = "") {
-    std::string command = env + " " TOVA_PLAYER_PATH " " + args + " 2>&1";
+    std::string command = env + " timeout -s KILL 60 " TOVA_PLAYER_PATH " " + args + " 2>&1";
     PlayerExit result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -28,6 +39,37 @@ PlayerExit runPlayer(const std::string& args, const std::string& env = "") {
     int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// Starts the player with its output in a file; the process id, or -1.
+pid_t spawnPlayer(std::vector<std::string> args, const std::string& logPath) {
+    args.insert(args.begin(), TOVA_PLAYER_PATH);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, TOVA_PLAYER_PATH, &files, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
+}
+
+// Polls until done() holds; false when the time ran out first.
+bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Width and height from a PNG's header, or (0, 0).
@@ -93,6 +135,15 @@ TEST_F(PlayerRunTest, HeadlessRunWritesScreenshotsAndStops) {
     EXPECT_TRUE(fs::is_directory(root / "data"));  // made for the host
 }
 
+TEST_F(PlayerRunTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    fs::path written = root / "written.png", unwritable = root / "assets" / "Home.lua" / "shot.png";
+    PlayerExit run = runPlayer("--headless --seconds 0.3 --size 64x64 " + dirs() + " --screenshot " +
+                               unwritable.string() + "@0.1 --screenshot " + written.string());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write the screenshot " + unwritable.string()), std::string::npos) << run.output;
+    EXPECT_EQ(pngSize(written), std::make_pair(64, 64));  // the others are still taken
+}
+
 TEST_F(PlayerRunTest, FramesEndTheRunAndStatsReportThem) {
     fs::path shot = root / "shot.png";
     PlayerExit run =
@@ -115,15 +166,90 @@ TEST_F(PlayerRunTest, TheRunEndsWithTheFrameThatEndsTheGame) {
     EXPECT_NE(run.output.find("stats: frames 2,"), std::string::npos) << run.output;
 }
 
-// An endless loop in a script (here at the top of Home.lua, so in the boot) is stopped after a few seconds with
-// an error and its traceback; the run goes on and ends as asked.
+// An endless loop in a script is stopped after the limit with an error and its traceback, wherever the player
+// entered the script: the boot, input handlers, a scheduled function (which is unscheduled, or it would hang every
+// frame), the frame drawn for a screenshot after the run was asked to end, the scene's exit at shutdown. The run
+// goes on and ends as asked.
 TEST_F(PlayerRunTest, AScriptThatNeverReturnsIsStoppedAndTheRunGoesOn) {
-    std::ofstream(root / "assets" / "Home.lua") << "local function spin() while true do end end\nspin()\n";
-    PlayerExit run = runPlayer("--headless --seconds 0.5 " + dirs());
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("[LUA ERROR]"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("without returning"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("in function 'spin'"), std::string::npos) << run.output;
+    struct Case {
+        const char* name;
+        const char* script;  // after a scene with a touch layer is running; spin() never returns
+        const char* input;
+    };
+    const Case cases[] = {
+        {"boot", "spin()", ""},
+        {"tap", "layer:registerScriptTouchHandler(function(phase) if phase == 'began' then spin() end return true end)",
+         "at 0.2 tap 100 100\n"},
+        {"key", "layer:registerScriptKeypadHandler(function() spin() end)", "at 0.2 key back\n"},
+        {"scheduled every frame", "scheduler:scheduleScriptFunc(function() spin() end, 0, false)", ""},
+        // the last frame is drawn with no time passing
+        {"screenshot after quit", "scheduler:scheduleScriptFunc(function(dt) if dt == 0 then spin() end end, 0, false)",
+         "at 0.2 quit\n"},
+        {"exit at shutdown", "scene:registerScriptHandler(function(event) if event == 'exit' then spin() end end)", ""},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(root / "assets" / "Home.lua", std::ios::trunc)
+            << "local function spin() while true do end end\n"
+               "local scene = Scene:create()\n"
+               "local layer = Layer:create()\n"
+               "layer:setTouchEnabled(true)\n"
+               "layer:setKeypadEnabled(true)\n"
+               "scene:addChild(layer)\n"
+               "Director:getInstance():runWithScene(scene)\n"
+               "local scheduler = Director:getInstance():getScheduler()\n"
+            << c.script << "\n";
+        std::ofstream(root / "input.txt", std::ios::trunc) << c.input;
+        PlayerExit run = runPlayer("--headless --seconds 0.5 --script-limit 0.5 " + dirs() + " --input " +
+                                   (root / "input.txt").string() + " --screenshot " + (root / "end.png").string());
+        EXPECT_EQ(run.status, 0) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find("[LUA ERROR]"), std::string::npos) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find("ran for 0.5 seconds without returning"), std::string::npos) << c.name;
+        EXPECT_NE(run.output.find("in function 'spin'"), std::string::npos) << c.name << "\n" << run.output;
+        const size_t first = run.output.find("without returning");
+        EXPECT_EQ(run.output.find("without returning", first + 1), std::string::npos) << c.name << ": stopped once";
+        EXPECT_EQ(pngSize(root / "end.png"), std::make_pair(640, 960)) << c.name;
+    }
+}
+
+// SIGTERM or SIGINT while a script is stuck (and its limit far away) stops the script and ends the run cleanly:
+// the store is closed, which folds its write-ahead log back into the file, and the exit status names the signal.
+TEST_F(PlayerRunTest, TermOrIntWhileAScriptIsStuckEndsTheRunCleanly) {
+    std::ofstream(root / "assets" / "Home.lua", std::ios::trunc)
+        << "Director:getInstance():runWithScene(Scene:create())\n"
+           "local level = LevelStoreInfo:create()\n"
+           "level:setLid(3)\n"
+           "DatabaseDao:setLevelStoreInfo(level)\n"
+           "Director:getInstance():getScheduler():scheduleScriptFunc(function()\n"
+           "    print('spinning')\n"
+           "    while true do pcall(function() while true do end end) end\n"
+           "end, 0, false)\n";
+    const fs::path log = root / "player.log", data = root / "data";
+    for (int signal : {SIGTERM, SIGINT}) {
+        fs::remove_all(data);
+        const pid_t pid = spawnPlayer({"--headless", "--seconds", "60", "--script-limit", "60", "--assets",
+                                       (root / "assets").string(), "--data-dir", data.string()},
+                                      log);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        auto ended = [&] { return waitpid(pid, &status, WNOHANG) == pid; };
+        const bool spinning =
+            waitUntil([&] { return readText(log).find("spinning") != std::string::npos; }, std::chrono::seconds(30));
+        EXPECT_TRUE(spinning) << readText(log);
+        EXPECT_TRUE(fs::exists(data / "tovaMbz.db-wal"));  // the write waits in the log
+        kill(pid, signal);
+        if (!waitUntil(ended, std::chrono::seconds(30))) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the player did not end after signal " << signal << "\n" << readText(log);
+        }
+        const std::string output = readText(log);
+        ASSERT_TRUE(WIFEXITED(status)) << output;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << output;
+        EXPECT_NE(output.find(signal == SIGTERM ? "SIGTERM, quitting" : "SIGINT, quitting"), std::string::npos);
+        EXPECT_NE(output.find("[LUA ERROR] stopped: the player was asked to quit"), std::string::npos) << output;
+        EXPECT_TRUE(fs::exists(data / "tovaMbz.db"));
+        EXPECT_FALSE(fs::exists(data / "tovaMbz.db-wal")) << "the store was not closed";
+    }
 }
 
 TEST_F(PlayerRunTest, DeviceNamesAndTheirDesignSizes) {
@@ -151,7 +277,8 @@ TEST_F(PlayerRunTest, UnusableInputFileStopsTheStart) {
 // on the same assets opens that way, while a headless run takes only its command line.
 TEST_F(PlayerRunTest, WindowSizeAndZoomSurviveARestart) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-    const std::string env = "XDG_CONFIG_HOME=" + (root / "config").string() + " xvfb-run -a";
+    const std::string env =
+        "XDG_CONFIG_HOME=" + (root / "config").string() + " xvfb-run -a -s '-screen 0 1280x1024x24'";
     const fs::path first = root / "first.png", second = root / "second.png", headless = root / "headless.png";
     PlayerExit run =
         runPlayer("--size iphone5 --scale 0.5 --seconds 0.3 " + dirs() + " --screenshot " + first.string(), env);
@@ -172,11 +299,24 @@ TEST_F(PlayerRunTest, WindowSizeAndZoomSurviveARestart) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(pngSize(zoomed), std::make_pair(428, 761));
     run = runPlayer("--seconds 0.3 " + dirs() + " --screenshot " + after.string(), env);
+    ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(pngSize(after), std::make_pair(428, 761));
 
     run = runPlayer("--headless --seconds 0.1 " + dirs() + " --screenshot " + headless.string(), env);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(pngSize(headless), std::make_pair(640, 960));
+
+    // Xvfb's screen is 1280x1024: a full-HD window opens zoomed to 0.5 (540x960) rather than partly off the
+    // screen, and is remembered that way. (In this test, not one of its own: two Xvfb servers started at once
+    // may pick the same display.)
+    const fs::path large = root / "large.png", largeAgain = root / "large-again.png";
+    run = runPlayer("--size fullhd --seconds 0.3 " + dirs() + " --screenshot " + large.string(), env);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pngSize(large), std::make_pair(540, 960));
+    EXPECT_NE(run.output.find("fits the 1280x1024 screen"), std::string::npos) << run.output;
+    run = runPlayer("--seconds 0.3 " + dirs() + " --screenshot " + largeAgain.string(), env);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pngSize(largeAgain), std::make_pair(540, 960));
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ TEST(PlayerSettingsTest, ParsesEveryOption) {
     EXPECT_FALSE(measured->runSeconds());  // the frame count ends the run, not the headless default
     EXPECT_FALSE(measured->jit);           // scripts stay interruptible unless asked
     EXPECT_TRUE(parse({"--jit"})->jit);
+    EXPECT_DOUBLE_EQ(parse({})->scriptLimit, 5);
+    EXPECT_DOUBLE_EQ(parse({"--script-limit", "0.5"})->scriptLimit, 0.5);
 }
 
 TEST(PlayerSettingsTest, DeveloperOptions) {
@@ -133,11 +135,51 @@ TEST(PlayerSettingsTest, RefusesBadArguments) {
         {"--seconds", "1 extra"},
         {"--frames", "0"},
         {"--frames", "1.5"},
+        {"--script-limit", "0"},
+        {"--script-limit", "-2"},
     };
     for (const auto& args : cases) {
         std::string error;
         EXPECT_FALSE(parse(args, Env{}, &error)) << args[0];
         EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
+
+// Each option of the usage text is one the parser knows, so none is taken for a slip.
+TEST(PlayerSettingsTest, EveryOptionOfTheUsageIsKnown) {
+    const std::string usage = kPlayerUsage;
+    int seen = 0;
+    for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        size_t end = usage.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+        const std::string option = usage.substr(at, end - at);
+        std::string error;
+        parse({option + "=1"}, Env{}, &error);  // a flag says it takes no value, an option reads it
+        EXPECT_EQ(error.find("unknown option"), std::string::npos) << option << ": " << error;
+        ++seen;
+    }
+    EXPECT_GT(seen, 10);
+}
+
+// A slip in an option's name is told as such, with the options it may have meant, wherever it stands (last, or
+// before an option whose value it must not take).
+TEST(PlayerSettingsTest, UnknownOptionsNameTheCloseOnes) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {{"--seconds", "3", "--headles"}, "unknown option: --headles (did you mean --headless?)"},
+        {{"--headles", "--seconds", "3"}, "unknown option: --headles (did you mean --headless?)"},
+        {{"--dump", "a.json"}, "unknown option: --dump (did you mean --dump-scene?)"},
+        {{"--scae=2"}, "unknown option: --scae (did you mean --size or --scale?)"},
+        {{"--frobnicate", "1"}, "unknown option: --frobnicate (--help lists them)"},
+        {{"--headless=yes"}, "option --headless takes no value"},
+        {{"--headless", "--screenshot"}, "option --screenshot needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(c.args, Env{}, &error)) << c.args[0];
+        EXPECT_EQ(error, c.error);
     }
 }
 

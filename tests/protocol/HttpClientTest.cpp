@@ -12,10 +12,10 @@
 #include "protocol/LoginMessages.h"
 #include "protocol/RankMessages.h"
 #include "tests/protocol/LogCapture.h"
+#include "tests/support/ListeningServer.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/SilentPort.h"
 #include "util/TypeUtil.h"
-#include "tests/support/ListeningServer.h"
 
 using namespace std::chrono_literals;
 
@@ -149,18 +149,21 @@ TEST_F(HttpClientTest, AnswersAndFailuresReachTheCallbackWithTheirLogLines) {
         std::vector<std::string> logStart;
     };
     const std::vector<std::string> ok = {"POST test2 completed", "response code: 200"};
+    const std::vector<std::string> notJson = {"POST test2 completed", "response code: 200",
+                                              "HttpClient login: the answer is not JSON"};
     const Case cases[] = {
         {"member present", 200, R"({"loginResponse":{"success":true,"code":102},"other":1})", false, true, true, 102,
          ok},
         {"empty object", 200, "{}", false, true, false, 0, ok},
         {"member null", 200, R"({"loginResponse":null})", false, true, false, 0, ok},
-        {"not JSON", 200, "<html>busy</html>", false, true, false, 0, ok},
+        {"not JSON", 200, "<html>busy</html>", false, true, false, 0, notJson},
+        {"empty body", 200, "", false, true, false, 0, notJson},
         // read as strictly as DeSerialize reads: each of these is text that does not parse
         {"nested 1,000 deep", 200,
          R"({"loginResponse":{"success":true,"x":)" + std::string(1000, '[') + std::string(1000, ']') + "}}", false,
-         true, false, 0, ok},
-        {"text after the value", 200, R"({"loginResponse":{"success":true}} x)", false, true, false, 0, ok},
-        {"a comment", 200, R"({"loginResponse":{"success":true}} // ok)", false, true, false, 0, ok},
+         true, false, 0, notJson},
+        {"text after the value", 200, R"({"loginResponse":{"success":true}} x)", false, true, false, 0, notJson},
+        {"a comment", 200, R"({"loginResponse":{"success":true}} // ok)", false, true, false, 0, notJson},
         {"body is a list", 200, "[1]", false, true, false, 0, ok},
         {"wrong-typed member",
          200,

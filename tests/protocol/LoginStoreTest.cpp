@@ -5,6 +5,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
 #include "protocol/LoginMessages.h"
 #include "protocol/LoginStore.h"
 #include "store/DatabaseDao.h"
@@ -91,6 +92,15 @@ TEST_F(LoginStoreTest, PlayerDataWritesTheTimeRowOnlyOnTheFirstRunAndEmptiesNull
     EXPECT_EQ(DatabaseDao::getFriend(21)->getFigureUrl(), "");
     EXPECT_EQ(DatabaseDao::getFriend(21)->getNickName(), "Bo");
     EXPECT_EQ(DatabaseDao::getFriend(22)->getFigureUrl(), "http://x/p.png");
+
+    // a result above three stars from the server is stored with three, and the program goes on
+    LoginStore::storePlayer(*answer(R"({"success":true,"role":{"id":7,"life":3},)"
+                                    R"("levelStores":[{"lid":2,"score":50,"stars":7,"updateTime":14}]})"),
+                            false);
+    ASSERT_NE(DatabaseDao::getLevelStoreInfo(2), nullptr);
+    EXPECT_EQ(DatabaseDao::getLevelStoreInfo(2)->getStars(), 3);
+    engine::Director::shared()->advance(1.0 / 60);
+    EXPECT_FALSE(engine::Director::shared()->isEnded());
 
     // a later login with another target time leaves the time row alone
     LoginStore::storePlayer(*answer(R"({"success":true,"role":{"id":7,"life":3,"targetTime":999}})"), false);

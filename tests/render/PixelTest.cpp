@@ -279,6 +279,46 @@ TEST_F(PixelTest, ClipCutsDrawingAndContextLossRebuildsEverything) {
     expectNear(at(60, 60), Color4B(0, 0, 0, 255));
 }
 
+// What was drawn into a render texture lives on the GPU only: kept while the context is still there (the pause
+// before a loss), it comes back after the loss; something drawn into it later is kept the next time, and drawing
+// into a target that came back draws over what came back.
+TEST_F(PixelTest, RenderTextureContentSurvivesALostContext) {
+    writePng(assets / "red.png", 20, 20, Color4B(255, 0, 0, 255));
+    writePng(assets / "green.png", 20, 20, Color4B(0, 255, 0, 255));
+    RenderTexture* rt = RenderTexture::create(60, 40);
+    ASSERT_NE(rt, nullptr);
+    rt->setPosition(100, 100);  // shown on 70..130 × 80..120
+    scene->addChild(rt);
+    auto stamp = [&](const char* file, float x) {
+        Sprite* sprite = Sprite::create(file);
+        sprite->setAnchorPoint(Point(0, 0));
+        sprite->setPosition(x, 0);
+        ASSERT_TRUE(rt->begin());
+        rt->visitInto(sprite);
+        rt->end();
+    };
+    auto loseContext = [&] {
+        renderer->preserveRenderTargets();
+        renderer->contextLost();
+        ASSERT_TRUE(renderer->contextRestored());
+        TextureCache::shared()->reloadAllTextures();
+    };
+    rt->clear(0, 0, 1, 1);
+    stamp("red.png", 0);
+    render();
+    loseContext();
+    render();
+    expectNear(at(75, 85), Color4B(255, 0, 0, 255));
+    expectNear(at(125, 110), Color4B(0, 0, 255, 255));
+
+    stamp("green.png", 40);  // over the content that came back
+    loseContext();
+    render();
+    expectNear(at(75, 85), Color4B(255, 0, 0, 255));
+    expectNear(at(125, 85), Color4B(0, 255, 0, 255));
+    expectNear(at(100, 110), Color4B(0, 0, 255, 255));
+}
+
 // Reading a frame back stalls on the rasteriser: only a frame asked for beforehand is kept, and it is whole.
 TEST_F(PixelTest, OnlyFramesAskedForAreReadBack) {
     writePng(assets / "white.png", 20, 20, Color4B(255, 255, 255, 255));

@@ -89,8 +89,10 @@ TEST_F(ResourceUpdateTest, ListTakesAFileBaseAndAMarkerAndSkipsUnsafeNames) {
     EXPECT_EQ(list.fileBase, "http://root/res6/");
     EXPECT_EQ(list.names, (std::vector<std::string>{"a.png", "nothing.png"}));
 
-    const char* unsafe[] = {"",   "../tovaMbz.db", "sub/a.png", "..\\a.png", ".",
-                            "..", ".hidden",       "a\tb.png",  "a\x01.png"};
+    const char* unsafe[] = {"", "../tovaMbz.db", "sub/a.png", "..\\a.png", ".", "..", ".hidden", "a\tb.png",
+                            "a\x01.png",
+                            // the data directory's own files
+                            "tovaMbz.db", "tovaMbz.db-wal", "tovaMbz.db-journal", "db_version.config", "md5.xml"};
     for (const char* name : unsafe) {
         LogCapture log;
         list = ResourceUpdate::parseList(std::string("a.png,") + name + ",b.png", "http://root/res6/");

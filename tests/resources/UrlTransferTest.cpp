@@ -191,6 +191,23 @@ TEST_F(UrlTransferTest, DoGetReturnsBinaryBodiesAndEmptyOnErrors) {
     EXPECT_EQ(transfer.doGet(server.url("/cut"), 10), "");
 }
 
+// A server hands out the addresses; one that names a local file or another protocol gets nothing.
+TEST_F(UrlTransferTest, OnlyWebAddressesAreFetched) {
+    const std::string secret = put("secret.txt", "the player's own file");
+    const std::string addresses[] = {"file://" + secret, "FILE://" + secret};
+    for (const std::string& address : addresses) {
+        Recorder target;
+        EXPECT_EQ(transfer.downloadFile(address, path("copy"), &target, nullptr,
+                                        static_cast<UrlTransfer::ResultHandler>(&Recorder::onEnd),
+                                        static_cast<UrlTransfer::ResultHandler>(&Recorder::onError)),
+                  -1)
+            << address;
+        EXPECT_EQ(target.errors, std::vector<int>{CURLE_UNSUPPORTED_PROTOCOL}) << address;
+        EXPECT_FALSE(std::filesystem::exists(path("copy"))) << address;
+        EXPECT_EQ(transfer.doGet(address, 10), "") << address;
+    }
+}
+
 TEST_F(UrlTransferTest, DoGetGivesUpOnUnreachableHostsWithinTheTimeout) {
     // one port that refuses, one that accepts the connection and never answers
     const int closed = ::socket(AF_INET, SOCK_STREAM, 0);

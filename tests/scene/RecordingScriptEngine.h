@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/MenuItem.h"
@@ -31,4 +32,9 @@ public:
     int executeLayerTouchEvent(engine::Layer*, int, engine::TouchPhase, engine::Touch*) override { return 0; }
     int executeNotificationEvent(int, const std::string&, engine::Object*) override { return 0; }
     int executeLayerKeypadEvent(engine::Layer*, int, engine::KeypadEvent) override { return 0; }
+    int executeBooleanEvent(int handler, bool value) override {
+        booleanEvents.push_back({handler, value});
+        return 0;
+    }
+    std::vector<std::pair<int, bool>> booleanEvents;
 };

@@ -263,4 +263,17 @@ TEST_F(LoadingTest, AnAnswerAfterTheScreenHasGoneShowsNoDialog) {
     EXPECT_TRUE(dialogs().empty());
 }
 
+// A script makes the screen with a parent it lets go of and puts the screen on the stage elsewhere: the network
+// error dialog goes over the running scene and never into the freed parent.
+TEST_F(LoadingTest, AParentThatIsNotAnAncestorIsNeverUsedForTheDialogs) {
+    RefusingPort refusing;
+    useServer("http://127.0.0.1:" + std::to_string(refusing.port) + "/");
+    LoadingLayer* layer = LoadingLayer::create(engine::Node::create(), 0, 0);
+    scene->addChild(layer);
+    frames(2);  // the parent is freed
+    started(layer);
+    ASSERT_TRUE(runUntil([&] { return !dialogs().empty() && layer->isLoginFinished(); }));
+    EXPECT_EQ(contentText(dialogs().front()), "No network|No list|");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "engine/io/FileUtils.h"
+#include "engine/render/TextureCache.h"
 #include "engine/script/LuaModuleLoader.h"
 #include "script/LuaFixture.h"
 
@@ -63,6 +64,53 @@ TEST_F(LuaTest, ErrorsInsideEventsAreLoggedWithTracebackAndTheNextFrameRuns) {
     EXPECT_EQ(lua->executeString("error('direct')"), 0);
     EXPECT_EQ(lua->executeString("this is not lua"), 0);
     EXPECT_EQ(lua->executeString("return 7"), 7);
+}
+
+// A C function in the traceback is named as scripts call it, or left out: never a bare address. Here the entry
+// script runs through `require` (named) and fails inside a coroutine wrapper (a C closure no table holds).
+TEST_F(LuaTest, TracebacksNameTheirCFramesOrLeaveThemOut) {
+    ScriptFiles files;
+    files.write("Broken.lua", "local run = coroutine.wrap(function() error('deep down') end)\n"
+                              "local function outer() ({run})[1]() end\n"
+                              "outer()\n");
+    lua->executeScriptFile((files.root / "Broken.lua").string());
+    auto line = std::find_if(logLines.begin(), logLines.end(),
+                             [](const std::string& l) { return l.find("deep down") != std::string::npos; });
+    ASSERT_NE(line, logLines.end());
+    EXPECT_NE(line->find("stack traceback:"), std::string::npos) << *line;
+    EXPECT_NE(line->find("in function 'outer'"), std::string::npos) << *line;
+    EXPECT_NE(line->find("[C]: in function 'require'"), std::string::npos) << *line;
+    EXPECT_EQ(line->find("]: at 0x"), std::string::npos) << *line;
+    EXPECT_EQ(lua_gettop(lua->getLuaState()), 0);
+    EXPECT_EQ(lua->executeString("return 3"), 3);  // the walk left the state as it was
+}
+
+// A picture, a font file or a sound the game does not have is told once per name, with the script line that
+// asked for it first; the same request outside any script names no line.
+TEST_F(LuaTest, MissingFilesAreLoggedOnceWithTheScriptLineThatAsked) {
+    ScriptFiles files;
+    files.write("Asks.lua", "for i = 1, 2 do\n"
+                            "  Sprite:create('no-such-picture.png')\n"
+                            "  Label:create('x', 'no-such-font.ttf', 20)\n"
+                            "  AudioEngine:shared():playEffect('no-such-sound.wav')\n"
+                            "end\n");
+    lua->executeScriptFile((files.root / "Asks.lua").string());
+    struct Case {
+        const char* name;
+        const char* line;
+    };
+    for (const Case c : {Case{"image no-such-picture.png", "Asks.lua:2)"}, Case{"font no-such-font.ttf", "Asks.lua:3)"},
+                         Case{"sound no-such-sound.wav", "Asks.lua:4)"}}) {
+        const auto told = std::count_if(logLines.begin(), logLines.end(), [&](const std::string& l) {
+            return l.find(std::string("cannot load ") + c.name) != std::string::npos;
+        });
+        EXPECT_EQ(told, 1) << c.name;
+        EXPECT_TRUE(logged(std::string("cannot load ") + c.name + " (from ")) << c.name;
+        EXPECT_TRUE(logged(c.line)) << c.name;
+    }
+    engine::TextureCache::shared()->addImage("no-such-picture-either.png");
+    EXPECT_TRUE(logged("cannot load image no-such-picture-either.png") &&
+                !logged("no-such-picture-either.png (from"));
 }
 
 TEST_F(LuaTest, RequireReadsDottedNamesAsFoldersThroughFileUtils) {
@@ -148,9 +196,12 @@ TEST_F(LuaTest, ExecuteScriptFileRequiresItsPathOnce) {
 }
 
 TEST_F(LuaTest, SearchPathsAndLoadersAreAppended) {
-    std::string before = eval("package.path");
+    // only the folders added: neither the working directory nor the machine's Lua folders
+    EXPECT_EQ(eval("package.path"), "");
+    EXPECT_EQ(eval("package.cpath"), "");
     lua->addSearchPath("/data/dir");
-    EXPECT_EQ(eval("package.path"), before + ";/data/dir/?.lua");
+    lua->addSearchPath("/game");
+    EXPECT_EQ(eval("package.path"), "/data/dir/?.lua;/game/?.lua");
 
     int loaders = std::stoi(eval("#package.loaders"));
     lua->addLuaLoader([](lua_State* L) -> int {
@@ -220,8 +271,9 @@ TEST_F(LuaTest, UnschedulingAScriptFunctionLetsItGo) {
     EXPECT_EQ(eval("probe[1] == nil"), "true");  // the handler table no longer holds it
 }
 
-// A script that never returns (a plain loop, or __tostring calling tostring on itself, which LuaJIT runs as an
-// endless tail call) is stopped from another thread with an error and its traceback; the engine goes on.
+// A script that never returns (a plain loop; __tostring calling tostring on itself, which LuaJIT runs as an
+// endless tail call; a loop that catches the error; a loop around a call back into the host that calls a script)
+// is stopped from another thread with an error and its traceback; the engine goes on.
 TEST_F(LuaTest, AnInterruptibleStateStopsAnEndlessScriptFromAnotherThread) {
     engine::LuaEngine::destroyDefault();
     engine::LuaEngine::setInterruptible(true);
@@ -229,9 +281,16 @@ TEST_F(LuaTest, AnInterruptibleStateStopsAnEndlessScriptFromAnotherThread) {
     engine::ScriptEngineManager::setCurrent(lua);
     engine::LuaEngine::setInterruptible(false);
 
+    run(R"(
+        tapped = MenuItem:create()
+        tapped:retain()
+        tapped:registerScriptTapHandler(function() end)
+    )");
     for (const char* endless : {"while true do end",
                                 "local t = setmetatable({}, {__tostring = function(t) return tostring(t) end})\n"
-                                "return tostring(t)"}) {
+                                "return tostring(t)",
+                                "while true do pcall(function() while true do end end) end",
+                                "while true do tapped:activate() end"}) {
         logLines.clear();
         std::thread watcher([] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -239,15 +298,46 @@ TEST_F(LuaTest, AnInterruptibleStateStopsAnEndlessScriptFromAnotherThread) {
         });
         lua->executeString(endless);
         watcher.join();
+        EXPECT_TRUE(lua->lastCallStopped()) << endless;
         ASSERT_FALSE(logLines.empty()) << endless;
         EXPECT_NE(logLines.back().find("[LUA ERROR]"), std::string::npos) << logLines.back();
         EXPECT_NE(logLines.back().find("stopped by the test"), std::string::npos) << logLines.back();
         EXPECT_NE(logLines.back().find("stack traceback"), std::string::npos) << logLines.back();
         EXPECT_EQ(lua->executeString("return 7"), 7);
+        EXPECT_FALSE(lua->lastCallStopped());
     }
+    run("tapped:release()");
     // a request withdrawn before it fires leaves the next script alone
     engine::LuaEngine::interruptScript("never seen");
     engine::LuaEngine::cancelInterrupt();
     EXPECT_EQ(lua->executeString("local n = 0 for i = 1, 100000 do n = n + i end return n % 1000"), 0);
     EXPECT_FALSE(logged("never seen"));
+
+    // A scheduled function that is stopped would hang every frame after: it is unscheduled, and the others run on.
+    run(R"(
+        spins, ticks = 0, 0
+        local scheduler = Director:getInstance():getScheduler()
+        scheduler:scheduleScriptFunc(function() spins = spins + 1 while true do end end, 0, false)
+        scheduler:scheduleScriptFunc(function() ticks = ticks + 1 end, 0, false)
+    )");
+    std::thread watcher([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        engine::LuaEngine::interruptScript("stopped by the test");
+    });
+    frames(3);
+    watcher.join();
+    EXPECT_EQ(eval("spins"), "1");
+    EXPECT_EQ(eval("ticks"), "3");
+    EXPECT_TRUE(logged("did not return and is unscheduled"));
+}
+
+TEST_F(LuaTest, ABooleanEventReachesItsHandlerAsABoolean) {
+    lua_State* L = lua->getLuaState();
+    luaL_dostring(L, "return function(answer) seen = type(answer) .. ' ' .. tostring(answer) end");
+    int id = engine::LuaEngine::registerHandler(L, -1);
+    lua_settop(L, 0);
+    lua->executeBooleanEvent(id, true);
+    EXPECT_EQ(eval("seen"), "boolean true");
+    EXPECT_EQ(lua->executeBooleanEvent(0, true), 0);  // no handler
+    EXPECT_EQ(lua_gettop(L), 0);
 }

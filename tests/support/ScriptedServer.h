@@ -8,13 +8,14 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ListeningServer.h"
 
 // A server on a free port of 127.0.0.1 that answers every GET and POST from a table of paths the test fills:
 // status and body per path, 404 for any other. A held path waits to answer until the test releases it (at most
-// ten seconds), so a test can stop a client half way through its work. Every request's path is recorded.
+// ten seconds), so a test can stop a client half way through its work. Every request's path and body are recorded.
 class ScriptedServer {
 public:
     struct Answer {
@@ -28,6 +29,7 @@ public:
             {
                 std::unique_lock lock(m_mutex);
                 m_hits.push_back(req.path);
+                m_bodies.emplace_back(req.path, req.body);
                 m_changed.notify_all();
                 m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return !m_held.count(req.path); });
                 auto found = m_answers.find(req.path);
@@ -81,6 +83,14 @@ public:
         for (const std::string& hit : m_hits) count += hit == path;
         return count;
     }
+    // The bodies path was sent, in order.
+    std::vector<std::string> bodies(const std::string& path) const {
+        std::lock_guard lock(m_mutex);
+        std::vector<std::string> sent;
+        for (const auto& [hit, body] : m_bodies)
+            if (hit == path) sent.push_back(body);
+        return sent;
+    }
     // Waits (at most ten seconds) until path has been asked for count times.
     bool waitForHits(const std::string& path, int count) {
         std::unique_lock lock(m_mutex);
@@ -100,4 +110,5 @@ private:
     std::map<std::string, Answer> m_answers;
     std::set<std::string> m_held;
     std::vector<std::string> m_hits;
+    std::vector<std::pair<std::string, std::string>> m_bodies;
 };

@@ -13,7 +13,10 @@ bool readable(const std::string& path) {
 
 bool NullAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     stopBackgroundMusic();
-    if (!readable(path)) return false;
+    if (!readable(path)) {
+        reportMissing(path);
+        return false;
+    }
     m_musicLoaded = true;
     return true;
 }
@@ -38,7 +41,10 @@ bool NullAudioEngine::isBackgroundMusicPlaying() const {
 bool NullAudioEngine::preloadEffect(const std::string& path) {
     std::string full = FileUtils::shared().fullPathForFilename(path);
     if (m_effects.count(full)) return true;
-    if (!readable(full)) return false;
+    if (!readable(full)) {
+        reportMissing(path);
+        return false;
+    }
     m_effects.insert(full);
     return true;
 }

@@ -64,7 +64,10 @@ SdlMixerAudioEngine::~SdlMixerAudioEngine() {
 bool SdlMixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     stopBackgroundMusic();
     auto bytes = readSound(FileUtils::shared().fullPathForFilename(path));
-    if (!bytes) return false;
+    if (!bytes) {
+        reportMissing(path);
+        return false;
+    }
     auto music = std::make_unique<Music>();
     music->bytes = std::move(*bytes);
     SDL_RWops* stream = SDL_RWFromConstMem(music->bytes.data(), static_cast<int>(music->bytes.size()));
@@ -96,7 +99,10 @@ bool SdlMixerAudioEngine::isBackgroundMusicPlaying() const {
 SdlMixerAudioEngine::Chunk* SdlMixerAudioEngine::loadEffect(const std::string& fullPath) {
     if (auto found = m_effects.find(fullPath); found != m_effects.end()) return found->second.get();
     auto bytes = readSound(fullPath);
-    if (!bytes) return nullptr;
+    if (!bytes) {
+        reportMissing(fullPath);  // the name as asked when no folder holds it
+        return nullptr;
+    }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     // A chunk is decoded whole, so the bytes may go once it is loaded. The stream is closed here: SDL_mixer 2.6
     // does not free it when the data does not decode.

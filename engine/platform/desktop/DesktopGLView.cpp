@@ -72,6 +72,12 @@ std::unique_ptr<DesktopGLView> DesktopGLView::open(const Options& options, bool 
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // 2D: no depth buffer to allocate and clear
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     float scale = options.scale > 0 ? options.scale : 1;
+    SDL_Rect screen{};
+    // windows open centred on the first display
+    if (!options.headless && options.zoomForScreen && SDL_GetDisplayUsableBounds(0, &screen) == 0 && screen.w > 0 &&
+        screen.h > 0)
+        scale = options.zoomForScreen(screen.w, screen.h);
+    view->m_scale = scale;
     int w = static_cast<int>(options.width * scale), h = static_cast<int>(options.height * scale);
     Uint32 flags = SDL_WINDOW_OPENGL | (options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     view->m_window =

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ public:
         bool headless = false;
         bool vsync = true;  // windowed only; a headless surface never waits
         std::string title = "tova";
+        // Windowed: given the usable size of the screen the window opens on (panels left out), the zoom to open
+        // at in place of scale. Asked on the same connection the window is made on.
+        std::function<float(int screenWidth, int screenHeight)> zoomForScreen;
     };
 
     // Null and the reason when SDL, the window or the context cannot be made.
@@ -46,6 +50,8 @@ public:
     bool setWindowSize(int width, int height);
 
     bool isHeadless() const { return m_headless; }
+    // The zoom the window was opened at (Options::scale, or what zoomForScreen chose).
+    float getScale() const { return m_scale; }
     SDL_Window* sdlWindow() const { return m_window; }
 
 private:
@@ -58,6 +64,7 @@ private:
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;  // SDL_GLContext
     bool m_headless = false;
+    float m_scale = 1;
     bool m_ended = false;
     bool m_captureNext = false;
     unsigned long m_swaps = 0, m_capturedAt = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
@@ -31,6 +32,7 @@ struct Gles2Renderer::State {
     Size designSize;
     Texture2D* boundTarget = nullptr;
     BlendFunc blend{0xffffffff, 0xffffffff};
+    std::unordered_set<Texture2D*> targets;  // render targets with a GPU copy; each handle takes its own out
 };
 
 namespace {
@@ -93,11 +95,13 @@ void main() {
 
 struct GlTexture : Texture2D::BackendHandle {
     std::shared_ptr<Gles2Renderer::State> state;
+    Texture2D* target = nullptr;  // the render target it belongs to, if it is one
     uint32_t generation = 0;
     uint32_t version = 0;
     bool linear = true;
     GLuint name = 0, fbo = 0;
     ~GlTexture() override {
+        if (state && target) state->targets.erase(target);
         if (!state || !state->alive || state->generation != generation) return;  // the context is gone
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (name) glDeleteTextures(1, &name);
@@ -118,6 +122,23 @@ GLuint compile(GLenum type, const char* source, std::string* error) {
         return 0;
     }
     return shader;
+}
+
+// The rows of a frame buffer as GL gives them (bottom first), or top first; the current binding is restored.
+bool readRows(GLuint fbo, GLint current, int width, int height, bool topFirst, std::vector<uint8_t>& rgba) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, current);
+    if (!topFirst) {
+        rgba = std::move(raw);
+    } else {
+        rgba.resize(raw.size());
+        const size_t row = static_cast<size_t>(width) * 4;
+        for (int y = 0; y < height; ++y) std::memcpy(rgba.data() + y * row, raw.data() + (height - 1 - y) * row, row);
+    }
+    return glGetError() == GL_NO_ERROR;
 }
 
 void setFilter(GlTexture* handle, bool linear) {
@@ -288,7 +309,11 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
         created->state = m_state;
         created->generation = s.generation;
         handle = created.get();
-        texture->setBackendHandle(std::move(created));
+        texture->setBackendHandle(std::move(created));  // an old handle takes its texture out of the targets
+        if (texture->isRenderTarget()) {
+            handle->target = texture;
+            s.targets.insert(texture);
+        }
     }
     if (!handle->name) glGenTextures(1, &handle->name);
     if (handle->fbo) {  // the size may have changed: attach again on next use
@@ -299,7 +324,7 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
     int first = 0, rows = 0;
     texture->takeChangedRows(first, rows);  // the whole image goes up now
     glBindTexture(GL_TEXTURE_2D, handle->name);
-    const std::vector<uint8_t>& pixels = texture->getPixels();
+    const std::vector<uint8_t>& pixels = texture->getPixels();  // a render target's kept content, if any
     upload(texture->getFormat(), false, 0, texture->getPixelsWide(), texture->getPixelsHigh(),
            pixels.empty() ? nullptr : pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -440,17 +465,8 @@ void Gles2Renderer::drawBatch(const Batch& batch) {
 bool Gles2Renderer::readTargetPixels(Texture2D* target, std::vector<uint8_t>& rgba) {
     if (!target || !target->isRenderTarget()) return false;
     flush();
-    int w = target->getPixelsWide(), h = target->getPixelsHigh();
     GLuint fbo = framebufferFor(target);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, m_state->currentFbo);
-    rgba.resize(raw.size());
-    size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) std::memcpy(rgba.data() + y * row, raw.data() + (h - 1 - y) * row, row);
-    return glGetError() == GL_NO_ERROR;
+    return readRows(fbo, m_state->currentFbo, target->getPixelsWide(), target->getPixelsHigh(), true, rgba);
 }
 
 bool Gles2Renderer::readFramePixels(std::vector<uint8_t>& rgba, int& width, int& height) {
@@ -458,15 +474,25 @@ bool Gles2Renderer::readFramePixels(std::vector<uint8_t>& rgba, int& width, int&
     width = static_cast<int>(frameSize().width);
     height = static_cast<int>(frameSize().height);
     if (width <= 0 || height <= 0) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, m_state->currentFbo);
-    rgba.resize(raw.size());
-    size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) std::memcpy(rgba.data() + y * row, raw.data() + (height - 1 - y) * row, row);
-    return glGetError() == GL_NO_ERROR;
+    return readRows(0, m_state->currentFbo, width, height, true, rgba);
+}
+
+void Gles2Renderer::preserveRenderTargets() {
+    if (!m_state->program) return;  // no context to read from
+    flush();
+    for (Texture2D* target : m_state->targets) {
+        auto* handle = static_cast<GlTexture*>(target->backendHandle());
+        // kept already and not drawn into since, or never drawn in this context: nothing new on the GPU
+        if (!target->isRenderTarget() || target->hasKeptContent() || !handle->fbo ||
+            handle->generation != m_state->generation)
+            continue;
+        std::vector<uint8_t> rows;
+        if (readRows(handle->fbo, m_state->currentFbo, target->getPixelsWide(), target->getPixelsHigh(), false, rows))
+            target->keepTargetContent(std::move(rows));
+        else
+            log("renderer: cannot keep the content of a %dx%d render target", target->getPixelsWide(),
+                target->getPixelsHigh());
+    }
 }
 
 }  // namespace engine

@@ -21,6 +21,7 @@ public:
 
     bool readTargetPixels(Texture2D* target, std::vector<uint8_t>& rgba) override;
     bool readFramePixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    void preserveRenderTargets() override;
     void contextLost() override;
     bool contextRestored() override;
     void releaseTexture(Texture2D* texture) override;
