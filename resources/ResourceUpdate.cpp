@@ -123,10 +123,25 @@ ResourceUpdate::ResourceList ResourceUpdate::parseList(const std::string& text, 
 //
 // The store's files and md5.xml share the data directory with the resources but are never resources: a list that
 // names them would replace the player's store, or the digests the files are checked against, with the server's.
+//
+// Scripts are code, and a file in the data directory replaces the packaged one of its name: an update fetched over
+// plain HTTP and checked only against digests from the same server never brings one.
 bool ResourceUpdate::isSafeName(const std::string& name) {
     if (name.empty() || name[0] == '.' || name == kDigestsName || StoreFiles::isStoreFile(name)) return false;
+    if (isScriptName(name)) return false;
     for (unsigned char c : name) {
         if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+    }
+    return true;
+}
+
+bool ResourceUpdate::isScriptName(const std::string& name) {
+    static constexpr char kScript[] = ".lua";
+    constexpr std::size_t n = sizeof kScript - 1;
+    if (name.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = name[name.size() - n + i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kScript[i]) return false;
     }
     return true;
 }

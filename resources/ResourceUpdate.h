@@ -58,9 +58,11 @@ public:
     // Entries trimmed; a leading "http://" entry becomes the file base (else defaultBase), then a leading "nothing"
     // marker is dropped. Names that could reach outside the data directory are left out, one log line each.
     static ResourceList parseList(const std::string& text, const std::string& defaultBase);
-    // A plain file name: not empty, no "/" or "\", no control character, not starting with ".", and not md5.xml or
-    // one of the store's files.
+    // A plain file name: not empty, no "/" or "\", no control character, not starting with ".", and not md5.xml, one of the
+    // store's files or a script.
     static bool isSafeName(const std::string& name);
+    // A Lua script's name (ending in ".lua", in any case).
+    static bool isScriptName(const std::string& name);
     // The names not up to date in dataDir, in list order (once per occurrence): a file is up to date when it
     // exists and its digest is the one md5.xml gives (a name md5.xml does not mention never is).
     static std::vector<std::string> decidePending(const std::vector<std::string>& names, const std::string& dataDir,

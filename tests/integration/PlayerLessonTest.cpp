@@ -119,7 +119,7 @@ TEST_F(PlayerLesson, TheTitleLeadsToALesson) {
     const fs::path dir = fs::current_path() / "player-lesson-title";
     const std::string input =
         tap(1.2, "90 810") + tap(1.6, "320 740") + "at 2.4 dump " + (dir / "level.json").string() + "\nat 2.5 quit\n";
-    ASSERT_TRUE(run(dir, "TOVA_SCENE=title", input, 3));
+    ASSERT_TRUE(run(dir, "TOVA_SCENE=title", input, 3));  // the game itself opens on the loading screen
     const Json::Value level = readJson(dir / "level.json");
     const Json::Value* guide = find(level["scene"], isGuide);
     ASSERT_TRUE(guide) << "level 2 opened with its lesson";

@@ -114,16 +114,16 @@ TEST_F(ShopScene, PurchasesChangeTheCountsOnScreen) {
     role.coin = 40;
     StoredRole::write(role);
     DatabaseDao::setUserId(role.id);
-    ASSERT_TRUE(runUntil([] { return text(100) == "coins: 40"; })) << text(100);
-    EXPECT_EQ(text(201), "hammer x 0");
+    ASSERT_TRUE(runUntil([] { return text(100) == "金币：40"; })) << text(100);
+    EXPECT_EQ(text(201), "锤子 ×0");
 
     tap(480, 960 * 0.64f);  // buy one hammer
-    ASSERT_TRUE(runUntil([] { return text(201) == "hammer x 1"; })) << text(201);
+    ASSERT_TRUE(runUntil([] { return text(201) == "锤子 ×1"; })) << text(201);
     tap(480, 960 * 0.51f);  // one shuffle
-    ASSERT_TRUE(runUntil([] { return text(202) == "shuffle x 1"; })) << text(202);
+    ASSERT_TRUE(runUntil([] { return text(202) == "重排 ×1"; })) << text(202);
     tap(480, 960 * 0.38f);  // the coin pack
-    ASSERT_TRUE(runUntil([] { return text(100) == "coins: 100"; })) << text(100);
-    EXPECT_EQ(text(201), "hammer x 1");
+    ASSERT_TRUE(runUntil([] { return text(100) == "金币：100"; })) << text(100);
+    EXPECT_EQ(text(201), "锤子 ×1");
 }
 
 }  // namespace

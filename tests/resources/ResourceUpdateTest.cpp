@@ -92,7 +92,9 @@ TEST_F(ResourceUpdateTest, ListTakesAFileBaseAndAMarkerAndSkipsUnsafeNames) {
     const char* unsafe[] = {"", "../tovaMbz.db", "sub/a.png", "..\\a.png", ".", "..", ".hidden", "a\tb.png",
                             "a\x01.png",
                             // the data directory's own files
-                            "tovaMbz.db", "tovaMbz.db-wal", "tovaMbz.db-journal", "db_version.config", "md5.xml"};
+                            "tovaMbz.db", "tovaMbz.db-wal", "tovaMbz.db-journal", "db_version.config", "md5.xml",
+                            // scripts: code never comes with an update
+                            "Home.lua", "Board.LUA"};
     for (const char* name : unsafe) {
         LogCapture log;
         list = ResourceUpdate::parseList(std::string("a.png,") + name + ",b.png", "http://root/res6/");
