@@ -36,7 +36,9 @@ bool AppHost::applicationDidFinishLaunching() {
     OverlayFileUtils::shared().setPreloadResourceDirectory(GamePlatform::getDataPath());
     InternationalUtil::setLanguageSource(&GamePlatform::getSystemLanguage);
     ResourceMgr::init();
-    DatabaseDao::initdb();
+    // Deriving the store's key takes a while on purpose; the Lua set-up and the first scene need no store, so the
+    // store opens beside them (or since tova_host_prepare, beside the window too) and the first store call waits.
+    if (!DatabaseDao::isOpening()) DatabaseDao::initdbInBackground();
     TypeUtil::init();
     GamePlatform::lockScreen(true);
     director->setAnimationInterval(0.016666666666666666);

@@ -9,6 +9,7 @@
 #include "engine/render/TextureCache.h"
 #include "host/AppHost.h"
 #include "screens/PurchaseFlow.h"
+#include "store/DatabaseDao.h"
 
 namespace {
 std::unique_ptr<AppHost>& hostSlot() {
@@ -24,6 +25,10 @@ void restoreGLState() {
     if (AppHost* host = hostSlot().get()) host->postComeToBackground();
 }
 }  // namespace
+
+extern "C" void tova_host_prepare() {
+    if (!hostSlot()) DatabaseDao::initdbInBackground();
+}
 
 extern "C" void tova_renderer_native_init(int width, int height) {
     engine::Director* director = engine::Director::shared();
@@ -41,6 +46,7 @@ extern "C" void tova_host_shutdown() {
     engine::HttpService::shared().shutdown();  // unfinished requests let go of their targets while all is alive
     PurchaseFlow::endAll();
     AppHost::closeScripts();
+    DatabaseDao::waitUntilOpen();  // a store still opening is not left to a worker outliving the host
     engine::Director::shared()->setOpenGLView(nullptr);
     hostSlot().reset();
 }

@@ -6,6 +6,11 @@
 // the GL state of a re-created context (shaders, textures) and posts "event_come_to_background".
 extern "C" __attribute__((visibility("default"))) void tova_renderer_native_init(int width, int height);
 
+// Work the launch needs that waits for neither the GL surface nor the host: the store begins to open on a worker
+// thread (its key's derivation is slow on purpose), and the launch then uses that open. The desktop player calls it
+// before it opens its window; without it the launch begins the open itself. Needs the data path and the Java side.
+extern "C" __attribute__((visibility("default"))) void tova_host_prepare();
+
 // Destroys the AppHost and closes the Lua state, so a process can end cleanly (or a test boot again).
 extern "C" __attribute__((visibility("default"))) void tova_host_shutdown();
 

@@ -155,12 +155,19 @@ int Player::run() {
     files.setAssetsRoot(absolutePath(m_settings.assets));
     files.setWritablePath(m_settings.dataDir);
 
+    // The phone's Java side: social login and payment through the devserver at the resource root.
+    DevServerJavaSide javaSide;
+    JavaSide::install(&javaSide);
+    tova_host_prepare();  // the store opens while the window does
+
     if (!openView(&error)) {
         if (m_settings.headless) {
             std::fprintf(stderr, "tova-player: cannot create the headless surface: %s\n", error.c_str());
         } else {
             std::fprintf(stderr, "tova-player: no display available (%s); run with --headless\n", error.c_str());
         }
+        tova_host_shutdown();
+        JavaSide::install(nullptr);
         return 1;
     }
     engine::GLView::setShared(m_view.get());
@@ -175,10 +182,6 @@ int Player::run() {
     m_input->setContextLossHandler([this] { loseContext(); });
     m_tools.attach(*m_view, *m_input, [this](const std::string& path) { screenshotWhenWhole(path); });
     m_shotTaken.assign(m_settings.screenshots.size(), false);
-
-    // The phone's Java side: social login and payment through the devserver at the resource root.
-    DevServerJavaSide javaSide;
-    JavaSide::install(&javaSide);
 
     const engine::Size frame = m_view->getFrameSize();
     tova_renderer_native_init(static_cast<int>(frame.width), static_cast<int>(frame.height));
@@ -242,6 +245,10 @@ void Player::loop() {
         bool goOn = m_tools.frame(now);
         if (!m_settings.headless) updateTitle(now);
         m_stats.endFrame();
+        if (director->isEnding()) {  // no frame to wait for: leave now
+            director->finishEnding();
+            break;
+        }
         if (!goOn || m_quitSignal || (limit && now >= *limit - 1e-9) || (frameLimit && frames >= *frameLimit)) break;
         // a paced headless run waits like a window, for games that wait on a server in real time
         if ((m_settings.headless && !m_settings.paced) || m_settings.uncapped) continue;

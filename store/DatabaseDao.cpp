@@ -1,5 +1,6 @@
 #include "store/DatabaseDao.h"
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -92,24 +93,28 @@ void applyJournalMode(db::Database& database) {
     }
 }
 
-}  // namespace
-
-void DatabaseDao::initdb() {
-    // A store opened before is closed first: closing its connections later could remove the new file's journal.
-    db_.reset();
-    const std::string fileName = GamePlatform::getDataPath() + kDatabaseName;
+// The version step and the settings, on the thread that starts the open: the version file and the device's key
+// are the platform's.
+db::DatabaseSettings prepareOpen() {
+    const std::string fileName = GamePlatform::getDataPath() + DatabaseDao::kDatabaseName;
     const std::string version = ResourceMgr::getdbVersion();
     if (version != ResourceMgr::getdbVersionOld()) {
         StoreFiles::remove(fileName);
         ResourceMgr::updatedbVersion(version);
     }
-
     db::DatabaseSettings settings;
     settings.fileName = fileName;
     settings.key = StorePlatform::storeKey();
     settings.flags = kOpenFlags;
     settings.foreignKeys = true;
     settings.journal = kJournalMode;
+    return settings;
+}
+
+// Opening proper, on any thread: the first connection derives the key from the passphrase, which is slow on
+// purpose. Touches nothing but the database file and the log.
+std::shared_ptr<db::Database> openStore(const db::DatabaseSettings& settings) {
+    const std::string& fileName = settings.fileName;
     auto database = std::make_shared<db::Database>(settings);
     Opened opened = openOrCreate(*database);
     if (opened != Opened::Ready) {
@@ -126,8 +131,47 @@ void DatabaseDao::initdb() {
     }
     if (opened == Opened::Ready) applyJournalMode(*database);
     engine::log("create database: %s", fileName.c_str());
+    return database;
+}
+
+// An open begun by initdbInBackground and not yet waited for; only the main thread looks at it.
+std::future<std::shared_ptr<db::Database>>& pendingOpen() {
+    static std::future<std::shared_ptr<db::Database>> pending;
+    return pending;
+}
+
+}  // namespace
+
+void DatabaseDao::initdb() {
+    // A store opened before is closed first: closing its connections later could remove the new file's journal.
+    waitUntilOpen();
+    db_.reset();
+    std::shared_ptr<db::Database> database = openStore(prepareOpen());
     playerGuard().clear();
     db_ = database;
+}
+
+void DatabaseDao::initdbInBackground() {
+    waitUntilOpen();
+    db_.reset();
+    pendingOpen() = std::async(std::launch::async, openStore, prepareOpen());
+}
+
+bool DatabaseDao::isOpening() {
+    return pendingOpen().valid();
+}
+
+void DatabaseDao::waitUntilOpen() {
+    auto& pending = pendingOpen();
+    if (!pending.valid()) return;
+    std::shared_ptr<db::Database> database = pending.get();  // leaves it invalid
+    playerGuard().clear();
+    db_ = database;
+}
+
+db::Database& DatabaseDao::store() {
+    waitUntilOpen();
+    return *db_;
 }
 
 void DatabaseDao::initData() {
@@ -157,12 +201,12 @@ int64_t DatabaseDao::getUserId() {
 }
 
 engine::Array* DatabaseDao::getUserInfos() {
-    return readAll<UserInfo>(*db_);
+    return readAll<UserInfo>(store());
 }
 
 UserInfo* DatabaseDao::getUserInfo(int64_t id) {
     UserInfo row;
-    if (!record_access::find(*db_, id, row)) return nullptr;
+    if (!record_access::find(store(), id, row)) return nullptr;
     if (!playerGuard().verify(row)) endProgram();
     return record_access::copyOf(row);
 }
@@ -175,7 +219,7 @@ void DatabaseDao::setUserInfo(UserInfo info) {
     // A write that does not commit must not leave its seal behind, or the old row would read as tampered.
     const PlayerRecordGuard before = playerGuard();
     try {
-        upsert(*db_, info, [&] { playerGuard().refresh(info); });
+        upsert(store(), info, [&] { playerGuard().refresh(info); });
     } catch (...) {
         playerGuard() = before;
         throw;
@@ -183,11 +227,11 @@ void DatabaseDao::setUserInfo(UserInfo info) {
 }
 
 engine::Array* DatabaseDao::getLevelStoreInfos() {
-    return readAll<LevelStoreInfo>(*db_);
+    return readAll<LevelStoreInfo>(store());
 }
 
 LevelStoreInfo* DatabaseDao::getLevelStoreInfo(int32_t lid) {
-    return readOne<LevelStoreInfo>(*db_, lid);
+    return readOne<LevelStoreInfo>(store(), lid);
 }
 
 void DatabaseDao::setLevelStoreInfo(LevelStoreInfo info) {
@@ -195,143 +239,144 @@ void DatabaseDao::setLevelStoreInfo(LevelStoreInfo info) {
         endProgram();
         return;
     }
-    upsert(*db_, info);
+    upsert(store(), info);
 }
 
 engine::Array* DatabaseDao::getLevelInfos() {
-    return readAll<LevelInfo>(*db_);
+    return readAll<LevelInfo>(store());
 }
 
 LevelInfo* DatabaseDao::getLevelInfo(int32_t lid) {
-    return readOne<LevelInfo>(*db_, lid);
+    return readOne<LevelInfo>(store(), lid);
 }
 
 void DatabaseDao::setLevelInfo(LevelInfo info) {
-    upsert(*db_, info);
+    upsert(store(), info);
 }
 
 engine::Array* DatabaseDao::getProductInfos(int32_t type) {
-    return readAll<ProductInfo>(*db_, db::tableOf<ProductInfo>().where("type", "=", type));
+    return readAll<ProductInfo>(store(), db::tableOf<ProductInfo>().where("type", "=", type));
 }
 
 ProductInfo* DatabaseDao::getProductInfo(int32_t pid) {
-    return readOne<ProductInfo>(*db_, pid);
+    return readOne<ProductInfo>(store(), pid);
 }
 
 void DatabaseDao::setProductInfo(ProductInfo info) {
-    upsert(*db_, info);
+    upsert(store(), info);
 }
 
 engine::Array* DatabaseDao::getBadgeInfos() {
-    return readAll<BadgeInfo>(*db_);
+    return readAll<BadgeInfo>(store());
 }
 
 BadgeInfo* DatabaseDao::getBadgeInfo(const std::string& bid) {
-    return readOne<BadgeInfo>(*db_, bid);
+    return readOne<BadgeInfo>(store(), bid);
 }
 
 void DatabaseDao::setBadgeInfo(BadgeInfo info) {
-    upsert(*db_, info);
+    upsert(store(), info);
 }
 
 engine::Array* DatabaseDao::getBadgeStoreInfos() {
-    return readAll<BadgeStoreInfo>(*db_);
+    return readAll<BadgeStoreInfo>(store());
 }
 
 BadgeStoreInfo* DatabaseDao::getBadgeStoreInfo(const std::string& bid) {
-    return readOne<BadgeStoreInfo>(*db_, bid);
+    return readOne<BadgeStoreInfo>(store(), bid);
 }
 
 void DatabaseDao::setBadgeStoreInfo(BadgeStoreInfo info) {
-    upsert(*db_, info);
+    upsert(store(), info);
 }
 
 engine::Array* DatabaseDao::getPropInfos() {
-    return readAll<PropInfo>(*db_);
+    return readAll<PropInfo>(store());
 }
 
 PropInfo* DatabaseDao::getPropInfo(int32_t propId) {
-    return readOne<PropInfo>(*db_, propId);
+    return readOne<PropInfo>(store(), propId);
 }
 
 void DatabaseDao::setPropInfo(PropInfo info) {
-    upsert(*db_, info);
+    upsert(store(), info);
 }
 
 engine::Array* DatabaseDao::getPropStoreInfos() {
-    engine::Array* props = readAll<PropStoreInfo>(*db_);
+    engine::Array* props = readAll<PropStoreInfo>(store());
     for (engine::Object* prop : *props) applySecurableCount(*static_cast<PropStoreInfo*>(prop));
     return props;
 }
 
 PropStoreInfo* DatabaseDao::getPropStoreInfo(int32_t goodId) {
-    PropStoreInfo* prop = readOne<PropStoreInfo>(*db_, goodId);
+    PropStoreInfo* prop = readOne<PropStoreInfo>(store(), goodId);
     if (prop) applySecurableCount(*prop);
     return prop;
 }
 
 void DatabaseDao::setPropStoreInfo(PropStoreInfo info) {
-    upsert(*db_, info, [&] {
-        StorePlatform::setSecurableValue(propKey(info.getGoodId()), std::to_string(info.getCountNum()));
-    });
+    upsert(store(), info,
+           [&] { StorePlatform::setSecurableValue(propKey(info.getGoodId()), std::to_string(info.getCountNum())); });
 }
 
 ScoreConfigInfo* DatabaseDao::getScoreConfigInfo(int32_t scid) {
-    return readOne<ScoreConfigInfo>(*db_, scid);
+    return readOne<ScoreConfigInfo>(store(), scid);
 }
 
 void DatabaseDao::setScoreConfigInfo(ScoreConfigInfo info) {
-    upsert(*db_, info);
+    upsert(store(), info);
 }
 
 AudioInfo* DatabaseDao::getAudioInfo() {
-    return readOne<AudioInfo>(*db_, kAudioId);
+    return readOne<AudioInfo>(store(), kAudioId);
 }
 
 void DatabaseDao::setAudioInfo(AudioInfo info) {
-    upsert(*db_, info);
+    upsert(store(), info);
 }
 
 bool DatabaseDao::musicIsPlaying() {
+    waitUntilOpen();
     if (!db_) return true;
     AudioInfo audio;
-    return record_access::find(*db_, kAudioId, audio) && audio.getMusic();
+    return record_access::find(store(), kAudioId, audio) && audio.getMusic();
 }
 
 bool DatabaseDao::soundIsPlaying() {
+    waitUntilOpen();
     if (!db_) return true;
     AudioInfo audio;
-    return record_access::find(*db_, kAudioId, audio) && audio.getSound();
+    return record_access::find(store(), kAudioId, audio) && audio.getSound();
 }
 
 CommonInfo* DatabaseDao::getCommonInfo(const std::string& mkey) {
-    return readOne<CommonInfo>(*db_, mkey);
+    return readOne<CommonInfo>(store(), mkey);
 }
 
 void DatabaseDao::setCommonInfo(CommonInfo info) {
-    upsert(*db_, info);
+    upsert(store(), info);
 }
 
 TimeInfo* DatabaseDao::getTimeInfo(int64_t rid) {
-    return readOne<TimeInfo>(*db_, rid);
+    return readOne<TimeInfo>(store(), rid);
 }
 
 void DatabaseDao::setTimeInfo(TimeInfo info) {
-    upsert(*db_, info);
+    upsert(store(), info);
 }
 
 engine::Array* DatabaseDao::getFriendList() {
-    return readAll<FriendList>(*db_);
+    return readAll<FriendList>(store());
 }
 
 engine::Array* DatabaseDao::getFriendListExcpetId(int64_t uid) {
-    return readAll<FriendList>(*db_, db::tableOf<FriendList>().where("uid", "!=", uid));
+    return readAll<FriendList>(store(), db::tableOf<FriendList>().where("uid", "!=", uid));
 }
 
 FriendList* DatabaseDao::getFriend(int64_t uid) {
-    return readOne<FriendList>(*db_, uid);
+    return readOne<FriendList>(store(), uid);
 }
 
 void DatabaseDao::setFriendList(FriendList info) {
-    upsert(*db_, info);
+    upsert(store(), info);
 }

@@ -25,7 +25,9 @@ class Array;
 }
 
 // The only way into the local store; static members only. initdb() opens the store once at start-up; every other
-// operation except the audio questions and the user id needs it open. Lists are autoreleased arrays of fresh
+// operation except the audio questions and the user id needs it open. initdbInBackground() opens it the same way on
+// a worker thread, the key's slow derivation included; the first operation that needs the store (the audio
+// questions too) waits for it there, so none ever runs on a store still opening. Lists are autoreleased arrays of fresh
 // autoreleased copies (empty, never null); a single read gives a fresh copy or null; a write inserts or updates
 // the one row of the record's identity. Errors of the database propagate as db::Exception.
 class DatabaseDao {
@@ -36,6 +38,12 @@ public:
     DatabaseDao() = delete;
 
     static void initdb();
+    static void initdbInBackground();
+    // Whether an open begun in the background has not been waited for yet.
+    static bool isOpening();
+    // Waits for an open begun in the background (nothing to do when none is); shutdown calls it so no worker
+    // outlives the host.
+    static void waitUntilOpen();
     static void initData();
     static void initAudioData(bool sound, bool music);
 
@@ -96,6 +104,9 @@ public:
     static void setFriendList(FriendList info);
 
 private:
+    // The open store, waited for when it is still opening.
+    static db::Database& store();
+
     static std::shared_ptr<db::Database> db_;
     static int32_t mUserId;
 };

@@ -245,6 +245,10 @@ void Director::purge() {
     m_ended = false;
 }
 
+void Director::finishEnding() {
+    if (m_purgeRequested) finish();
+}
+
 void Director::finish() {
     purge();
     m_ended = true;

@@ -66,6 +66,10 @@ public:
     // Ends the game: the loop stops at the next frame, which tears the scenes down.
     void end() { m_purgeRequested = true; }
     bool isEnded() const { return m_ended; }
+    // Whether end() was called and the next frame will tear down.
+    bool isEnding() const { return m_purgeRequested; }
+    // Tears down now what end() leaves to the next frame, for a platform loop that would only wait for it.
+    void finishEnding();
 
     // One frame on the real clock (the platform loop calls this once per tick).
     void mainLoop();

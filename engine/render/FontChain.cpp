@@ -75,8 +75,8 @@ FontChain::Font* openFont(const std::string& source, int size) {
     return font.get();
 }
 
-// Places a straight RGBA picture (white, coverage in alpha) in the atlas, cropped to its inked texels; left and
-// top say where the picture's top-left corner is from the pen on the baseline.
+// Places the coverage (alpha) of a straight RGBA picture in the atlas, cropped to its inked texels; left and top
+// say where the picture's top-left corner is from the pen on the baseline.
 void store(Glyph& glyph, const uint8_t* rgba, int width, int height, int pitch, float left, float top) {
     int x0 = width, y0 = height, x1 = -1, y1 = -1;
     for (int y = 0; y < height; ++y) {
@@ -89,14 +89,11 @@ void store(Glyph& glyph, const uint8_t* rgba, int width, int height, int pitch, 
     }
     if (x1 < 0) return;  // nothing inked
     int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    std::vector<uint8_t> cropped(static_cast<size_t>(w) * h * 4);
+    std::vector<uint8_t> cropped(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
         const uint8_t* src = rgba + static_cast<size_t>(y0 + y) * pitch + x0 * 4;
-        uint8_t* dst = &cropped[static_cast<size_t>(y) * w * 4];
-        for (int x = 0; x < w; ++x) {
-            dst[x * 4] = dst[x * 4 + 1] = dst[x * 4 + 2] = 255;
-            dst[x * 4 + 3] = src[x * 4 + 3];
-        }
+        uint8_t* dst = &cropped[static_cast<size_t>(y) * w];
+        for (int x = 0; x < w; ++x) dst[x] = src[x * 4 + 3];
     }
     GlyphAtlas::Region region = GlyphAtlas::shared().add(w, h, cropped.data());
     if (!region.page) return;

@@ -33,21 +33,20 @@ bool GlyphAtlas::place(Page& page, int width, int height, int& x, int& y) {
     return true;
 }
 
-GlyphAtlas::Region GlyphAtlas::add(int width, int height, const uint8_t* rgba) {
+GlyphAtlas::Region GlyphAtlas::add(int width, int height, const uint8_t* coverage) {
     Region region;
-    if (width <= 0 || height <= 0 || !rgba) return region;
+    if (width <= 0 || height <= 0 || !coverage) return region;
     int paddedWidth = width + kPadding, paddedHeight = height + kPadding;
     int x = 0, y = 0;
     Page* page = m_pages.empty() ? nullptr : &m_pages.back();
     if (!page || !place(*page, paddedWidth, paddedHeight, x, y)) {
-        std::vector<uint8_t> blank(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
         Page fresh;
-        fresh.texture = Texture2D::createWithRGBA(blank.data(), kPageSize, kPageSize);
+        fresh.texture = Texture2D::createCoverage(kPageSize, kPageSize);
         m_pages.push_back(std::move(fresh));
         page = &m_pages.back();
         if (!place(*page, paddedWidth, paddedHeight, x, y)) return region;  // larger than a page
     }
-    page->texture->updateRegion(x, y, width, height, rgba);
+    page->texture->updateRegion(x, y, width, height, coverage);
     region.page = page->texture.get();
     region.x = x;
     region.y = y;

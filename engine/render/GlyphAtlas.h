@@ -7,9 +7,10 @@
 
 namespace engine {
 
-// The textures every glyph of every font and size is drawn into: pages of kPageSize² texels filled shelf by
-// shelf. Text drawn from one page batches into one draw call whatever its font; a full page starts the next.
-// Pages keep their pixels in memory like any texture, so a lost context costs nothing but an upload.
+// The textures every glyph of every font and size is drawn into: coverage pages of kPageSize² texels (one byte
+// each; the label's colour is applied when drawing) filled shelf by shelf. Text drawn from one page batches into
+// one draw call whatever its font; a full page starts the next. A page keeps its one copy in memory, from which
+// updates go up by rows and a lost context is restored by one upload.
 class GlyphAtlas {
 public:
     static constexpr int kPageSize = 1024;
@@ -20,9 +21,9 @@ public:
     };
 
     static GlyphAtlas& shared();
-    // Copies a straight RGBA picture (top row first) into a page; a texel of padding keeps neighbours from
-    // bleeding in under linear filtering.
-    Region add(int width, int height, const uint8_t* rgba);
+    // Copies a coverage picture (one byte a texel, top row first) into a page; a texel of padding keeps
+    // neighbours from bleeding in under linear filtering.
+    Region add(int width, int height, const uint8_t* coverage);
     // Forgets every page (what was drawn from them keeps its own reference).
     void clear();
     size_t pageCount() const { return m_pages.size(); }

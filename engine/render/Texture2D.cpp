@@ -35,6 +35,16 @@ Texture2D* Texture2D::createRenderTarget(int width, int height) {
     return texture;
 }
 
+Texture2D* Texture2D::createCoverage(int width, int height) {
+    auto* texture = new Texture2D();
+    if (!texture->initCoverage(width, height)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
 Texture2D::~Texture2D() {
     if (m_handle) {
         if (Renderer* renderer = Renderer::active()) renderer->releaseTexture(this);
@@ -51,7 +61,20 @@ bool Texture2D::initRenderTarget(int width, int height) {
     m_width = width;
     m_height = height;
     m_renderTarget = true;
+    m_format = Format::RGBA;
     m_pixels.clear();
+    ++m_version;
+    return true;
+}
+
+bool Texture2D::initCoverage(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    m_pixels.assign(static_cast<size_t>(width) * height, 0);
+    m_width = width;
+    m_height = height;
+    m_renderTarget = false;
+    m_format = Format::Coverage;
+    m_changedFirst = m_changedEnd = 0;
     ++m_version;
     return true;
 }
@@ -75,18 +98,23 @@ bool Texture2D::setRGBA(const uint8_t* rgba, int width, int height) {
     m_width = width;
     m_height = height;
     m_renderTarget = false;
+    m_format = Format::RGBA;
     m_changedFirst = m_changedEnd = 0;
     ++m_version;
     return true;
 }
 
-bool Texture2D::updateRegion(int x, int y, int width, int height, const uint8_t* rgba) {
-    if (m_renderTarget || !rgba || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_width ||
+bool Texture2D::updateRegion(int x, int y, int width, int height, const uint8_t* pixels) {
+    if (m_renderTarget || !pixels || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_width ||
         y + height > m_height)
         return false;
-    for (int row = 0; row < height; ++row)
-        premultiply(rgba + static_cast<size_t>(row) * width * 4,
-                    m_pixels.data() + (static_cast<size_t>(y + row) * m_width + x) * 4, static_cast<size_t>(width));
+    for (int row = 0; row < height; ++row) {
+        uint8_t* out = m_pixels.data() + (static_cast<size_t>(y + row) * m_width + x) * bytesPerPixel();
+        if (m_format == Format::Coverage)
+            std::copy_n(pixels + static_cast<size_t>(row) * width, width, out);
+        else
+            premultiply(pixels + static_cast<size_t>(row) * width * 4, out, static_cast<size_t>(width));
+    }
     if (m_changedEnd == m_changedFirst) {
         m_changedFirst = y;
         m_changedEnd = y + height;

@@ -12,9 +12,12 @@ namespace engine {
 // An image the renderer can draw: RGBA pixels with premultiplied alpha, kept in memory so the GPU copy can be
 // made again after a context loss, plus the backend's handle for that copy. One texel is one design unit.
 // A render target's content is drawn on the GPU and lives there; the renderer keeps a copy of it in memory while
-// the context may be lost (the app is away), and makes the GPU copy again from it.
+// the context may be lost (the app is away), and makes the GPU copy again from it. A coverage texture holds one
+// byte a texel, its alpha: it draws as the vertex colour times that coverage (glyphs, whose colour is the label's).
 class Texture2D : public Object {
 public:
+    enum class Format { RGBA, Coverage };
+
     // The backend's GPU copy; the backend subclasses it.
     struct BackendHandle {
         virtual ~BackendHandle() = default;
@@ -24,18 +27,23 @@ public:
     static Texture2D* createWithRGBA(const uint8_t* rgba, int width, int height);
     // A texture whose content is drawn by the renderer (starts transparent).
     static Texture2D* createRenderTarget(int width, int height);
+    // A coverage texture, all transparent, for updateRegion to fill.
+    static Texture2D* createCoverage(int width, int height);
     Texture2D() = default;
     ~Texture2D() override;
     bool init(const uint8_t* rgba, int width, int height);
     bool initRenderTarget(int width, int height);
+    bool initCoverage(int width, int height);
 
     int getPixelsWide() const { return m_width; }
     int getPixelsHigh() const { return m_height; }
     Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
     bool hasPremultipliedAlpha() const { return true; }
     bool isRenderTarget() const { return m_renderTarget; }
-    // Premultiplied RGBA, top row first. For a render target, the copy of its content kept in memory (rows as the
-    // GPU holds them, bottom first), or empty when none is kept.
+    Format getFormat() const { return m_format; }
+    int bytesPerPixel() const { return m_format == Format::Coverage ? 1 : 4; }
+    // Premultiplied RGBA (coverage bytes for a coverage texture), top row first. For a render target, the copy of
+    // its content kept in memory (rows as the GPU holds them, bottom first), or empty when none is kept.
     const std::vector<uint8_t>& getPixels() const { return m_pixels; }
     // A render target's content as read from the GPU (premultiplied, bottom row first), kept until something is
     // drawn into it again. False for a texture that is not a render target or pixels of the wrong size.
@@ -46,9 +54,10 @@ public:
     // Replaces the image (straight RGBA); the GPU copy is made again on next use.
     bool setRGBA(const uint8_t* rgba, int width, int height);
 
-    // Changes part of the image in place: straight RGBA rows of width × height at (x, y), top row first. The GPU
-    // copy is then updated by the rows that changed, not made again. False when the region is outside the image.
-    bool updateRegion(int x, int y, int width, int height, const uint8_t* rgba);
+    // Changes part of the image in place: straight RGBA rows (coverage bytes for a coverage texture) of width ×
+    // height at (x, y), top row first. The GPU copy is then updated by the rows that changed, not made again.
+    // False when the region is outside the image.
+    bool updateRegion(int x, int y, int width, int height, const uint8_t* pixels);
     // The rows changed by updateRegion since the backend last took them (first row, count); the backend calls
     // this when it brings its copy up to date.
     bool takeChangedRows(int& first, int& count);
@@ -71,6 +80,7 @@ private:
     std::vector<uint8_t> m_pixels;
     int m_width = 0, m_height = 0;
     bool m_renderTarget = false;
+    Format m_format = Format::RGBA;
     bool m_linear = true;
     uint32_t m_version = 0;
     int m_changedFirst = 0, m_changedEnd = 0;  // rows [first, end) changed in place

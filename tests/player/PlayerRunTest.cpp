@@ -153,6 +153,19 @@ TEST_F(PlayerRunTest, FramesEndTheRunAndStatsReportThem) {
     EXPECT_EQ(pngSize(shot), std::make_pair(64, 64));  // the last frame, kept although no frame before it was
 }
 
+// A game that ends leaves at once: the frame that ends it is the last one, none is drawn or waited for after it.
+TEST_F(PlayerRunTest, TheRunEndsWithTheFrameThatEndsTheGame) {
+    std::ofstream(root / "assets" / "Home.lua")
+        << "local frames = 0\n"
+           "Director:getInstance():getScheduler():scheduleScriptFunc(function()\n"
+           "    frames = frames + 1\n"
+           "    if frames == 2 then Director:getInstance():endGame() end\n"
+           "end, 0, false)\n";
+    PlayerExit run = runPlayer("--headless --seconds 5 --stats --size 64x64 " + dirs());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("stats: frames 2,"), std::string::npos) << run.output;
+}
+
 // An endless loop in a script is stopped after the limit with an error and its traceback, wherever the player
 // entered the script: the boot, input handlers, a scheduled function (which is unscheduled, or it would hang every
 // frame), the frame drawn for a screenshot after the run was asked to end, the scene's exit at shutdown. The run

@@ -136,6 +136,40 @@ TEST_F(PixelTest, LabelsInTheirColour) {
     EXPECT_EQ(wrongColour, 0);
 }
 
+// Glyph pages hold coverage only: a translucent label blends as its colour at its opacity, and after a lost
+// context the pages come back from their copy in memory, with room for glyphs drawn after the loss.
+TEST_F(PixelTest, TranslucentLabelAndItsGlyphsAfterAContextLoss) {
+    Label* label = Label::create("MMMM", "DejaVu Sans", 40);
+    label->setPosition(100, 100);
+    label->setColor(Color3B(255, 255, 0));
+    label->setOpacity(128);
+    scene->addChild(label);
+    render();
+    std::vector<uint8_t> before = pixels;
+    int full = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            Color4B c = at(x, y);
+            EXPECT_LE(c.r, 129);
+            EXPECT_EQ(c.r, c.g);
+            EXPECT_EQ(c.b, 0);
+            if (c.r >= 126) ++full;
+        }
+    EXPECT_GT(full, 300);
+
+    renderer->contextLost();
+    ASSERT_TRUE(renderer->contextRestored());
+    render();
+    EXPECT_EQ(pixels, before);
+
+    label->setString("WWWW");  // new glyphs go into the restored page
+    render();
+    int lit = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) lit += at(x, y).r >= 126;
+    EXPECT_GT(lit, 300);
+}
+
 // A Chinese and Latin line in a family the machine lacks: the digits come from the Latin font, pixel for pixel as
 // a Latin label draws them, the Chinese from the CJK font, and a character no font has is one outlined box.
 TEST_F(PixelTest, MixedChineseAndLatinLineShowsEveryCharacter) {

@@ -87,6 +87,7 @@ TEST_F(TextLayoutTest, LabelsOfOneAtlasPageAreOneDrawCallAndNewTextAddsNoPicture
     ASSERT_EQ(GlyphAtlas::shared().pageCount(), 1u);
     Texture2D* page = GlyphAtlas::shared().page(0);
     ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getPixels().size(), size_t(GlyphAtlas::kPageSize) * GlyphAtlas::kPageSize);  // coverage only
     int first = 0, rows = 0;
     page->takeChangedRows(first, rows);
     for (Node* child : scene->getChildren()) static_cast<Label*>(child)->setString("4321 分得");

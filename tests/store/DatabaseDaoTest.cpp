@@ -281,6 +281,27 @@ TEST_F(Dao, AudioAnswersFollowTheSettingsRow) {
     EXPECT_EQ(DatabaseDao::getAudioInfo()->getAid(), 1);
 }
 
+// A store opened on a worker thread: the first call of any kind waits for it and finds what a start that waits
+// would have opened (an open store without a settings row, rows of an earlier start); a file it cannot read takes
+// the same path as there.
+TEST_F(Dao, StoreOpenedInTheBackgroundIsWaitedForByTheFirstCall) {
+    DatabaseDao::initdbInBackground();
+    EXPECT_FALSE(DatabaseDao::musicIsPlaying());  // true would mean no store yet
+    EXPECT_TRUE(logged("create database: " + storePath()));
+    DatabaseDao::setLevelStoreInfo(level(7, 2));
+
+    DatabaseDao::initdbInBackground();  // the next start
+    EXPECT_EQ(DatabaseDao::getLevelStoreInfo(7)->getStars(), 2);
+
+    StoreFiles::remove(storePath());
+    write(storePath(), std::string(4096, 'x'));
+    DatabaseDao::initdbInBackground();
+    DatabaseDao::setLevelStoreInfo(level(8, 1));
+    EXPECT_TRUE(logged("unreadable database moved to: " + storePath() + ".unreadable-1"));
+    EXPECT_EQ(DatabaseDao::getLevelStoreInfo(8)->getStars(), 1);
+    EXPECT_EQ(DatabaseDao::getLevelStoreInfo(7), nullptr);
+}
+
 TEST_F(Dao, UserIdKeepsItsLow32Bits) {
     const std::pair<int64_t, int64_t> cases[] = {
         {(int64_t{1} << 32) + 1, 1}, {(int64_t{1} << 32) - 1, -1}, {-5, -5}, {INT32_MAX, INT32_MAX}};

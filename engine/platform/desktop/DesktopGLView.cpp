@@ -1,6 +1,6 @@
 #include "engine/platform/desktop/DesktopGLView.h"
 
-#include <GLES2/gl2.h>
+#include <GLES3/gl3.h>  // fences; the renderer itself needs no more than GLES2
 #include <SDL.h>
 
 #include <cstring>
@@ -15,6 +15,8 @@
 namespace engine {
 
 namespace {
+constexpr unsigned long kHeadlessFramesPerMark = 60;
+
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa's driver keeps a few allocations until exit but is unloaded when the video subsystem quits; LeakSanitizer
 // then cannot tell whose they are, and its suppressions (tests/sanitizers/lsan.supp) cannot name them. Pinning
@@ -93,7 +95,24 @@ std::unique_ptr<DesktopGLView> DesktopGLView::open(const Options& options, bool 
     return view;
 }
 
+// An offscreen surface's swap presents nothing, so nothing ever waits for the driver: it keeps every frame's
+// commands and the buffers they use, and a headless run grows for as long as it runs. Waiting for the frame just
+// drawn halves the frame rate; waiting, once a second, for the frames up to the mark set a second before (done by
+// then, or nearly) keeps memory flat at next to no cost. Without fences a wait for everything does, a little dearer.
+void DesktopGLView::boundHeadlessBacklog() {
+    if (auto mark = static_cast<GLsync>(m_framesMark)) {
+        glClientWaitSync(mark, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(mark);
+    }
+    m_framesMark = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (m_framesMark)
+        glFlush();
+    else
+        glFinish();
+}
+
 DesktopGLView::~DesktopGLView() {
+    if (m_framesMark && m_context) glDeleteSync(static_cast<GLsync>(m_framesMark));
     if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -123,6 +142,7 @@ void DesktopGLView::swapBuffers() {
     ++m_swaps;
     if (m_captureNext && captureFrame()) m_capturedAt = m_swaps;
     m_captureNext = false;
+    if (m_headless && m_swaps % kHeadlessFramesPerMark == 0) boundHeadlessBacklog();
     SDL_GL_SwapWindow(m_window);
 }
 

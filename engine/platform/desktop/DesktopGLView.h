@@ -59,6 +59,7 @@ private:
     // One attempt: the window's context through EGL, or through GLX.
     static std::unique_ptr<DesktopGLView> open(const Options& options, bool egl, std::string* error);
     bool captureFrame();
+    void boundHeadlessBacklog();
 
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;  // SDL_GLContext
@@ -67,6 +68,7 @@ private:
     bool m_ended = false;
     bool m_captureNext = false;
     unsigned long m_swaps = 0, m_capturedAt = 0;
+    void* m_framesMark = nullptr;      // GLsync: headless, the fence the next wait is for
     std::vector<uint8_t> m_lastFrame;  // top row first
     int m_lastWidth = 0, m_lastHeight = 0;
 };

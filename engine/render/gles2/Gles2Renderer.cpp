@@ -20,6 +20,7 @@ struct Gles2Renderer::State {
         Size projectionSize;  // the design size its projection was set for
     };
     Program tinted, plain;  // texture × vertex colour; the texture alone
+    Program coverage;       // vertex colour × a coverage texture's one channel
     GLuint program = 0;     // the tinted one's name: zero while there are no GL objects
     GLuint vbo = 0, ibo = 0, white = 0;
     size_t vboSize = 0, vboUsed = 0;  // vboSize is a multiple of sizeof(Vertex)
@@ -79,6 +80,16 @@ varying mediump vec2 v_texCoord;
 uniform sampler2D u_texture;
 void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
+// Glyphs: the label's colour (premultiplied) scaled by the texel's coverage.
+const char* kCoverageFragmentShader = R"(
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = v_color * texture2D(u_texture, v_texCoord).a;
 }
 )";
 
@@ -152,6 +163,7 @@ Gles2Renderer::~Gles2Renderer() {
     if (m_state->alive) {
         glDeleteProgram(m_state->tinted.name);
         glDeleteProgram(m_state->plain.name);
+        glDeleteProgram(m_state->coverage.name);
         glDeleteBuffers(1, &m_state->vbo);
         glDeleteBuffers(1, &m_state->ibo);
         glDeleteTextures(1, &m_state->white);
@@ -208,6 +220,12 @@ bool Gles2Renderer::createObjects(std::string* error) {
         s.tinted.name = 0;
         return false;
     }
+    if (!linkProgram(s.coverage, kVertexShader, kCoverageFragmentShader, error)) {
+        glDeleteProgram(s.tinted.name);
+        glDeleteProgram(s.plain.name);
+        s.tinted.name = s.plain.name = 0;
+        return false;
+    }
     s.program = s.tinted.name;
     glGenBuffers(1, &s.vbo);
     // The one index pattern every quad batch draws with: quad q is vertices 4q..4q+3.
@@ -247,7 +265,7 @@ bool Gles2Renderer::createObjects(std::string* error) {
 void Gles2Renderer::contextLost() {
     // Names of the old context mean nothing now; forget them without deleting.
     flush();
-    m_state->program = m_state->tinted.name = m_state->plain.name = 0;
+    m_state->program = m_state->tinted.name = m_state->plain.name = m_state->coverage.name = 0;
     m_state->vbo = m_state->ibo = m_state->white = 0;
     ++m_state->generation;
 }
@@ -280,9 +298,9 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
         glBindTexture(GL_TEXTURE_2D, handle->name);
         int first = 0, rows = 0;
         if (texture->takeChangedRows(first, rows)) {  // whole rows: GLES2 cannot upload part of a row's width
-            const uint8_t* pixels =
-                texture->getPixels().data() + static_cast<size_t>(first) * texture->getPixelsWide() * 4;
-            upload(true, first, texture->getPixelsWide(), rows, pixels);
+            const uint8_t* pixels = texture->getPixels().data() +
+                                    static_cast<size_t>(first) * texture->getPixelsWide() * texture->bytesPerPixel();
+            upload(texture->getFormat(), true, first, texture->getPixelsWide(), rows, pixels);
         }
         return handle->name;
     }
@@ -307,7 +325,8 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
     texture->takeChangedRows(first, rows);  // the whole image goes up now
     glBindTexture(GL_TEXTURE_2D, handle->name);
     const std::vector<uint8_t>& pixels = texture->getPixels();  // a render target's kept content, if any
-    upload(false, 0, texture->getPixelsWide(), texture->getPixelsHigh(), pixels.empty() ? nullptr : pixels.data());
+    upload(texture->getFormat(), false, 0, texture->getPixelsWide(), texture->getPixelsHigh(),
+           pixels.empty() ? nullptr : pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     setFilter(handle, texture->isLinearFiltered());
@@ -325,12 +344,14 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
     return handle->name;
 }
 
-void Gles2Renderer::upload(bool rows, int firstRow, int width, int height, const uint8_t* rgba) {
+void Gles2Renderer::upload(Texture2D::Format format, bool rows, int firstRow, int width, int height,
+                           const uint8_t* pixels) {
+    GLenum layout = format == Texture2D::Format::Coverage ? GL_ALPHA : GL_RGBA;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (rows)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width, height, layout, GL_UNSIGNED_BYTE, pixels);
     else
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexImage2D(GL_TEXTURE_2D, 0, layout, width, height, 0, layout, GL_UNSIGNED_BYTE, pixels);
 }
 
 unsigned Gles2Renderer::framebufferFor(Texture2D* texture) {
@@ -388,7 +409,9 @@ void Gles2Renderer::drawBatch(const Batch& batch) {
     Texture2D* texture = batch.texture;
     if (!s.program || s.designSize.width <= 0 || s.designSize.height <= 0) return;
     if (texture == s.boundTarget && texture) return;  // a target cannot sample itself
-    State::Program& program = batch.untinted ? s.plain : s.tinted;
+    State::Program& program = texture && texture->getFormat() == Texture2D::Format::Coverage ? s.coverage
+                              : batch.untinted                                               ? s.plain
+                                                                                             : s.tinted;
     if (s.bound != &program) {
         if (!s.bound) {
             glActiveTexture(GL_TEXTURE0);

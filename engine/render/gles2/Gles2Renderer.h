@@ -4,11 +4,13 @@
 #include <string>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
 // OpenGL ES 2 backend. Needs a current GLES2 context (a window or a surfaceless EGL context) when created and
-// whenever it draws. Two shaders (texture × vertex colour, and the texture alone for untinted batches), one streaming
+// whenever it draws. Three shaders (texture × vertex colour, the texture alone for untinted batches, and vertex
+// colour × coverage for coverage textures such as the glyph atlas's pages), one streaming
 // vertex buffer, one index buffer shared by every quad, a 1×1 white texture for untextured primitives, and one frame
 // buffer object per render target.
 class Gles2Renderer : public Renderer {
@@ -42,8 +44,9 @@ private:
     // is missing, stale or from an older context.
     unsigned textureName(Texture2D* texture);
     unsigned framebufferFor(Texture2D* texture);
-    // Sends premultiplied RGBA pixels to the bound texture: whole (rows false) or rows from firstRow on.
-    void upload(bool rows, int firstRow, int width, int height, const uint8_t* rgba);
+    // Sends pixels in the texture's format (premultiplied RGBA or coverage bytes) to the bound texture: whole (rows
+    // false) or rows from firstRow on.
+    void upload(Texture2D::Format format, bool rows, int firstRow, int width, int height, const uint8_t* pixels);
 
     std::shared_ptr<State> m_state;
 };
