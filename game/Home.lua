@@ -130,8 +130,8 @@ titleScene = function()
     Shop.titleButton(layer, Point(size.width - 90, size.height - 150), function()
         director:replaceScene(Shop.scene(function() director:replaceScene(titleScene()) end))
     end)
-    -- The first level's ranking under the levels button; the message button in the lower right corner.
-    Social.addRankingButton(layer, Point(90, size.height - 250), 1, Social.WORLD, "ranking")
+    -- The first level's ranking under the shop button; the message button in the lower right corner.
+    Social.addRankingButton(layer, Point(size.width - 90, size.height - 250), 1, Social.WORLD, "ranking")
     Social.addIndicator(scene)
 
     -- Under the medal, a button opens the picker of levels.
