@@ -171,6 +171,28 @@ TEST_F(UrlTransferTest, ADownloadOfTheSameFileInProgressIsLeftAlone) {
     EXPECT_EQ(names, (std::vector<std::string>{"map.config", "map.config.part"}));
 }
 
+// Screens download their pictures on workers of their own, side by side: each transfer reports to its own target.
+TEST_F(UrlTransferTest, TransfersSideBySideReportToTheirOwnTargets) {
+    Recorder first, second;
+    auto run = [&](Recorder* target, const std::string& name) {
+        UrlTransfer own;
+        ASSERT_EQ(own.init(), 0);
+        EXPECT_EQ(own.downloadFile(server.url("/file"), path(name), target,
+                                   static_cast<UrlTransfer::ProgressHandler>(&Recorder::onProgress),
+                                   static_cast<UrlTransfer::ResultHandler>(&Recorder::onEnd),
+                                   static_cast<UrlTransfer::ResultHandler>(&Recorder::onError)),
+                  0);
+    };
+    std::thread a(run, &first, "a.bin"), b(run, &second, "b.bin");
+    a.join();
+    b.join();
+    for (const Recorder* target : {&first, &second}) {
+        EXPECT_EQ(target->ends, std::vector<int>{0});
+        ASSERT_FALSE(target->progress.empty());
+        EXPECT_EQ(target->progress.back(), std::make_pair(int(kFileSize), int(kFileSize)));
+    }
+}
+
 TEST_F(UrlTransferTest, WithoutATargetNoCallbacksAreMade) {
     EXPECT_EQ(download("/file", path("quiet.bin"), nullptr), 0);
     EXPECT_EQ(read(path("quiet.bin")), fileBody());
