@@ -53,7 +53,8 @@ protected:
 };
 
 TEST_F(MapPicturesTest, AFailedDownloadOnlyRemovesTheWaitingIndicators) {
-    const std::string missing = server->url("/ok/missing"), broken = server->url("/ok/b");
+    // The broken picture's answer is held: its worker would otherwise fetch it again before the check below.
+    const std::string missing = server->url("/ok/missing"), broken = server->url("/held/b");
     std::ofstream(fileOf(broken)) << "not a picture";
     addFriend(1, 2, missing);
     addFriend(2, 3, broken);
@@ -64,9 +65,10 @@ TEST_F(MapPicturesTest, AFailedDownloadOnlyRemovesTheWaitingIndicators) {
         EXPECT_EQ(map->getFigure(uid)->getChildByTag(100)->getPosition(), engine::Point(60 * 0.41f, 60 * 0.645f));
     }
     EXPECT_FALSE(std::filesystem::exists(fileOf(broken)));  // removed at once, fetched again
+    server->release();
     untilSettled(map);
 
-    EXPECT_EQ(server->askedFor(), (std::vector<std::string>{"/ok/b", "/ok/missing"}));
+    EXPECT_EQ(server->askedFor(), (std::vector<std::string>{"/held/b", "/ok/missing"}));
     EXPECT_TRUE(map->getPictures().downloadFailed());
     for (int64_t uid : {1, 2, 3}) EXPECT_TRUE(picturesOf(map->getFigure(uid)).empty()) << uid;
 }
