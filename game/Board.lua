@@ -5,8 +5,9 @@
 -- A move swaps two gems: tap one, then another, or drag one onto another. Rows and columns of three or more of a
 -- colour clear, the gems above fall and new ones drop in, until nothing more matches. The listener hears of each
 -- stage: selected (the first gem of a move), moved (the swap begins), settled (the board is still again) and
--- scored (points); its anyPair, when it says true, lets any two gems swap (a lesson picks them), else only
--- neighbours do.
+-- scored (the gems cleared at once, the lengths of their rows and columns, and the wave of the move: 1 for the
+-- swap's own matches, 2 for the first gems that fall into a match, and so on); its anyPair, when it says true,
+-- lets any two gems swap (a lesson picks them), else only neighbours do. A board with no move left is dealt anew.
 
 local Board = {}
 Board.__index = Board
@@ -15,21 +16,26 @@ local COLUMNS, ROWS = 8, 9
 local CELL, PITCH = 74, 76
 local LEFT, TOP_ROW = 52, 857
 local SWAP_SECONDS, CLEAR_SECONDS, FALL_SECONDS = 0.2, 0.18, 0.25
+local SPARKLE = 2  -- the frame effect (Frame_2.json) played where a gem clears
 local PALETTE = {
     Color3B(255, 96, 120), Color3B(255, 196, 64), Color3B(96, 210, 110), Color3B(80, 160, 255), Color3B(190, 120, 240),
+    Color3B(70, 220, 210),
 }
 
 local director = Director:getInstance()
 
--- A board in layer for the given level (its gems are the same on every run of that level).
-function Board.new(layer, level, listener)
+-- A board in layer for the given level (its gems are the same on every run of that level), with the level file's
+-- number of colours and seed when given (layout: { colours = n, seed = s }).
+function Board.new(layer, level, listener, layout)
     local self = setmetatable({}, Board)
+    layout = layout or {}
+    self.colourCount = math.max(3, math.min(#PALETTE, math.floor(tonumber(layout.colours) or 5)))
     self.layer = layer
     self.listener = listener
     self.o = director:getWinSize().height == 1136 and 0 or 84
     self.colours, self.gems = {}, {}
     self.busy = false
-    math.randomseed(level * 7919 + 17)
+    math.randomseed(tonumber(layout.seed) or level * 7919 + 17)
     for c = 0, COLUMNS - 1 do
         self.colours[c], self.gems[c] = {}, {}
         for r = 0, ROWS - 1 do
@@ -69,7 +75,7 @@ end
 -- A colour that makes no row or column of three with the gems left of and below the cell.
 function Board:freshColour(c, r)
     while true do
-        local colour = math.random(#PALETTE)
+        local colour = math.random(self.colourCount)
         local row = c >= 2 and self.colours[c - 1][r] == colour and self.colours[c - 2][r] == colour
         local column = r >= 2 and self.colours[c][r - 1] == colour and self.colours[c][r - 2] == colour
         if not row and not column then return colour end
@@ -124,6 +130,7 @@ function Board:tryMove(a, b)
     self.selected = nil
     self.ring:setVisible(false)
     self.busy = true
+    self.wave = 0
     self.listener.moved()
     local ga, gb = self.gems[a[1]][a[2]], self.gems[b[1]][b[2]]
     ga:runAction(MoveTo:create(SWAP_SECONDS, self:centre(b[1], b[2])))
@@ -137,13 +144,14 @@ function Board:after(seconds, fn)
     self.layer:runAction(Sequence:create(DelayTime:create(seconds), CallFunc:create(fn)))
 end
 
--- The cells in rows or columns of three or more of one colour, as a set keyed by c * ROWS + r.
+-- The cells in rows or columns of three or more of one colour, as a set keyed by c * ROWS + r, and the length
+-- of each such row or column.
 function Board:matches()
-    local found, any = {}, false
+    local found, runs = {}, {}
     local function run(cells)
         if #cells >= 3 then
             for _, cell in ipairs(cells) do found[cell[1] * ROWS + cell[2]] = cell end
-            any = true
+            runs[#runs + 1] = #cells
         end
     end
     for r = 0, ROWS - 1 do
@@ -168,17 +176,65 @@ function Board:matches()
         end
         run(cells)
     end
-    return any and found or nil
+    if #runs == 0 then return nil end
+    return found, runs
+end
+
+-- Swaps the colours of two cells (gems stay where they are); used to try a move.
+function Board:swapColours(a, b)
+    self.colours[a[1]][a[2]], self.colours[b[1]][b[2]] = self.colours[b[1]][b[2]], self.colours[a[1]][a[2]]
+end
+
+-- A swap of two neighbours that makes a match, as two cells {c, r}, or nil when there is none.
+function Board:findMove()
+    for r = 0, ROWS - 1 do
+        for c = 0, COLUMNS - 1 do
+            for _, d in ipairs({ { 1, 0 }, { 0, 1 } }) do
+                local a, b = { c, r }, { c + d[1], r + d[2] }
+                if b[1] < COLUMNS and b[2] < ROWS then
+                    self:swapColours(a, b)
+                    local found = self:matches()
+                    self:swapColours(a, b)
+                    if found then return a, b end
+                end
+            end
+        end
+    end
+    return nil
+end
+
+-- Plays a move as if the player had made it; false while the board is busy.
+function Board:play(a, b)
+    if self.busy then return false end
+    self:tryMove(a, b)
+    return true
+end
+
+-- Deals new colours to every gem when no move is left (none makes a match of its own).
+function Board:dealWhenStuck()
+    if self:findMove() then return end
+    for c = 0, COLUMNS - 1 do
+        for r = 0, ROWS - 1 do self.colours[c][r] = nil end
+    end
+    for c = 0, COLUMNS - 1 do
+        for r = 0, ROWS - 1 do
+            self.colours[c][r] = self:freshColour(c, r)
+            self.gems[c][r]:setColor(PALETTE[self.colours[c][r]])
+        end
+    end
+    self:dealWhenStuck()
 end
 
 -- Clears what matches, lets the columns fall and fills them from the top, and goes on until nothing matches.
 function Board:resolve()
-    local found = self:matches()
+    local found, runs = self:matches()
     if not found then
+        self:dealWhenStuck()
         self.busy = false
         self.listener.settled()
         return
     end
+    self.wave = (self.wave or 0) + 1
     local cleared = 0
     for _, cell in pairs(found) do
         local gem = self.gems[cell[1]][cell[2]]
@@ -188,8 +244,10 @@ function Board:resolve()
         self.gems[cell[1]][cell[2]] = nil
         self.colours[cell[1]][cell[2]] = nil
         cleared = cleared + 1
+        self.layer:runAction(AnimationUtil:createFrameAnimation(self.layer, SPARKLE, self:centre(cell[1], cell[2])))
     end
-    self.listener.scored(cleared * 10)
+    ResourceMgr:playSound("clear.wav")
+    self.listener.scored(cleared, runs, self.wave)
     self:after(CLEAR_SECONDS, function()
         self:fall()
         self:after(FALL_SECONDS, function() self:resolve() end)
@@ -211,10 +269,12 @@ function Board:fall()
             end
         end
         for r = target, 0, -1 do
-            local colour = math.random(#PALETTE)
+            local colour = math.random(self.colourCount)
             local home = self:centre(c, r)
-            local gem = self:newGem(colour, Point(home.x, home.y + PITCH * (target + 1)))
-            gem:runAction(MoveTo:create(FALL_SECONDS, home))
+            -- New gems grow out of the top row as they fall, so none shows above the board.
+            local gem = self:newGem(colour, self:centre(c, 0))
+            gem:setScale(0)
+            gem:runAction(Spawn:create(MoveTo:create(FALL_SECONDS, home), ScaleTo:create(FALL_SECONDS, 1)))
             self.gems[c][r], self.colours[c][r] = gem, colour
         end
     end

@@ -1,5 +1,9 @@
--- The sample game's entry script: a title scene built through the engine binding. The host runs it once at
--- launch (a copy of this file in the data directory wins over the packaged one).
+-- The sample game's entry script. The game opens on the loading screen (resource update and login), whose start
+-- buttons lead to the world map; from there the levels, the shop, the badge panel and the social panel. The host
+-- runs this once at launch (a copy of this file in the data directory wins over the packaged one).
+--
+-- The title scene below is the developers' index of screens (the gallery of effects, widgets and dialogs, the
+-- picker of tutorial levels, a plain board), reached with TOVA_SCENE=title.
 
 local director = Director:getInstance()
 local size = director:getWinSize()
@@ -143,7 +147,7 @@ titleScene = function()
 
     -- Under that, the world map.
     WorldMap.titleButton(layer, Point(90, size.height - 250), function()
-        director:replaceScene(WorldMap.scene(function() director:replaceScene(titleScene()) end))
+        director:replaceScene(WorldMap.scene())
     end)
 
     -- The title, and a line under the button (Chinese text falls back to the CJK font).
@@ -177,9 +181,10 @@ elseif start == "level" then
 elseif start == "levels" then
     first = pickerScene()
 elseif start == "map" then
-    first = WorldMap.scene(function() director:replaceScene(titleScene()) end)
+    first = WorldMap.scene()
 else
-    first = Loading.scene(function() director:replaceScene(titleScene()) end, openGallery)
+    local openMap = function() director:replaceScene(WorldMap.scene()) end
+    first = Loading.scene(openMap, openMap)
 end
 if start == "badges" then BadgeLayer:create(first) end
 if start == "social" then SocialLayer:create(first, 1) end

@@ -5,7 +5,7 @@
 local Shop = {}
 
 local director = Director:getInstance()
-local font = "DejaVu Sans"
+local font = ResourceMgr:getDefaultTextFont()
 local white = Color3B(255, 255, 255)
 
 local PROPS = {1, 2}    -- ids in the prop catalogue
@@ -15,6 +15,10 @@ local BUY_COUNT = 1     -- props bought per tap
 -- Tags of the labels whose text follows the store (the tests and scene dumps find them by these).
 Shop.COINS_TAG = 100
 Shop.PROP_TAG = 200     -- plus the prop id
+
+local function text(key, ...)
+    return string.format(ResourceMgr:getText(key), ...)
+end
 
 local function at(fx, fy)
     return LayoutUtil:pointOfScreen(fx, fy)
@@ -43,7 +47,7 @@ end
 
 local function propName(id)
     local info = DatabaseDao:getPropInfo(id)
-    return info and info:getName() or ("prop " .. id)
+    return info and info:getName() or tostring(id)
 end
 
 local function held(id)
@@ -60,10 +64,10 @@ local function packText()
     for i = 0, DatabaseDao:getProductInfos(1):count() - 1 do
         local product = DatabaseDao:getProductInfos(1):objectAtIndex(i)
         if product:getPid() == COIN_PACK then
-            return string.format("%d coins for %.2f", product:getNum(), product:getPrice())
+            return text("lbl_shop_pack", product:getNum(), product:getPrice())
         end
     end
-    return "a pack of coins"
+    return text("lbl_coins")
 end
 
 -- The shop scene; onBack leads away from it.
@@ -76,21 +80,21 @@ function Shop.scene(onBack)
     background:setPosition(at(0.5, 0.5))
     layer:addChild(background)
 
-    label(layer, "Shop", 64, at(0.5, 0.88))
+    label(layer, text("lbl_shop"), 64, at(0.5, 0.88))
     local coinLabel = label(layer, "", 34, at(0.5, 0.78), Shop.COINS_TAG)
     local propLabels = {}
 
     local function refresh()
-        coinLabel:setString("coins: " .. coins())
+        coinLabel:setString(text("lbl_shop_coins", coins()))
         for _, id in ipairs(PROPS) do
-            propLabels[id]:setString(propName(id) .. " x " .. held(id))
+            propLabels[id]:setString(text("lbl_shop_held", propName(id), held(id)))
         end
     end
 
     for row, id in ipairs(PROPS) do
         local y = 0.64 - (row - 1) * 0.13
         propLabels[id] = label(layer, "", 32, at(0.3, y), Shop.PROP_TAG + id)
-        button(layer, "buy " .. BUY_COUNT, at(0.75, y), 0.5, function()
+        button(layer, text("lbl_shop_buy", BUY_COUNT), at(0.75, y), 0.5, function()
             -- The flow holds itself until its purchase ends; the store is read again below.
             PayLayer:create():pay(id, BUY_COUNT)
         end)
@@ -98,12 +102,12 @@ function Shop.scene(onBack)
 
     local packY = 0.64 - #PROPS * 0.13
     label(layer, packText(), 28, at(0.3, packY))
-    button(layer, "buy", at(0.75, packY), 0.5, function()
+    button(layer, text("lbl_shop_buy_pack"), at(0.75, packY), 0.5, function()
         Payer:create(refresh):pay(COIN_PACK)
     end)
 
     if DatabaseDao:getUserId() == 0 then
-        label(layer, "no player has logged in: the server will refuse orders", 20, at(0.5, 0.28))
+        label(layer, text("lbl_shop_no_login"), 20, at(0.5, 0.28))
         if LoadingLayer then
             -- The loading screen logs the player in; either of its start buttons comes back here.
             local back = function() director:replaceScene(Shop.scene(onBack)) end
@@ -111,7 +115,7 @@ function Shop.scene(onBack)
         end
     end
 
-    button(layer, "back", at(0.5, 0.12), 0.6, onBack)
+    button(layer, text("lbl_back"), at(0.5, 0.12), 0.6, onBack)
 
     -- A prop purchase calls no script when it ends, so the counts follow the store on their own.
     refresh()
@@ -122,7 +126,7 @@ end
 -- The title scene's way in: a small button at position with its caption under it.
 function Shop.titleButton(layer, position, open)
     button(layer, "", position, 0.45, open)
-    label(layer, "shop", 22, Point(position.x, position.y - 45))
+    label(layer, text("lbl_shop"), 22, Point(position.x, position.y - 45))
 end
 
 return Shop

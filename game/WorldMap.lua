@@ -1,95 +1,103 @@
--- The sample game's world map and a stand-in level screen. The map comes from the store, which the login fills
--- (levels, results, friends): with no level definitions stored yet, the loading screen runs first and its start
--- buttons open the map. Tapping a level opens its screen, whose "win" buttons store a result with one to three
--- stars and return to the map, so that the marker's walk and the stars can be seen.
+-- The sample game's world map: the host's map of levels, which the login fills (levels, results, friends), under a
+-- bar with the player's lives and coins, the shop and the badge panel; the message indicator in the lower right
+-- corner opens the social panel. Tapping a level opens it when a life is left (else a dialog offers the social
+-- panel, where friends send lives). A won level comes back here, where the marker walks on and the next level
+-- opens by itself.
 
 local WorldMap = {}
 local Social = require("Social")
+local Level = require("Level")
+local Shop = require("Shop")
+local Badges = require("Badges")
+local Lives = require("Lives")
 
 local director = Director:getInstance()
-local captionFont = "DejaVu Sans"
+local font = ResourceMgr:getDefaultTextFont()
+local text = Level.text
+
+-- Tags of the bar's labels (the tests and scene dumps find them by these).
+WorldMap.LIVES_TAG = 800
+WorldMap.COINS_TAG = 801
+WorldMap.NO_LIFE_TAG = 802
 
 local function at(fx, fy)
     return LayoutUtil:pointOfScreen(fx, fy)
 end
 
--- A button of the sample game with a caption on it.
-local function button(text, position, scale, onTap)
-    local item = MenuItemImage:create("images/button.png", "images/button.png")
-    item:setScale(scale)
-    item:registerScriptTapHandler(onTap)
-    local menu = Menu:create(item)
-    menu:setPosition(position)
-    local label = BorderLabel:create(text, captionFont, 30, 2, Color3B(0, 0, 0))
-    label:setPosition(position)
-    return menu, label
-end
-
-local function backKey(layer, onBack)
-    layer:registerScriptKeypadHandler(function(event)
-        if event == "backClicked" then onBack() end
-    end)
-    layer:setKeypadEnabled(true)
+local function profile()
+    return DatabaseDao:getUserInfo(DatabaseDao:getUserId())
 end
 
 local mapScene
 
--- The level's screen: its number, three ways to win it, and a way back without a result.
-local function levelScene(level, back)
-    local scene = Scene:create()
-    local layer = Layer:create()
-    scene:addChild(layer)
-    local background = Sprite:create("images/home_bg.png")
-    background:setPosition(at(0.5, 0.5))
-    layer:addChild(background)
-
-    local title = BorderLabel:create("Level " .. level, captionFont, 64, 3, Color3B(60, 20, 80))
-    title:setPosition(at(0.5, 0.85))
-    layer:addChild(title, 2)
-
-    local function win(stars)
-        local result = DatabaseDao:getLevelStoreInfo(level) or LevelStoreInfo:create()
-        result:setLid(level)
-        result:setScore(math.max(result:getScore(), 1000 * stars))
-        result:setStars(math.max(result:getStars(), stars))
-        result:setUpdateTime(os.time() * 1000)
-        DatabaseDao:setLevelStoreInfo(result)
-        director:replaceScene(mapScene(back))
+-- The level, or the dialog that says no life is left.
+local function openLevel(level)
+    local player = profile()
+    if player and player:getLife() <= 0 then
+        local dialog = MessageDlg:create03("", text("lbl_no_life_title"), text("lbl_no_life"), true, true)
+        dialog:setTag(WorldMap.NO_LIFE_TAG)
+        dialog:addButton02("lbl_notice_1", "btn_green.png", "btn_green.png", true, function()
+            SocialLayer:create(director:getRunningScene(), 0)
+        end, Point(0, 0))
+        return
     end
-    for stars = 1, 3 do
-        local menu, label = button("win " .. string.rep("★", stars), at(0.5, 0.62 - 0.14 * stars), 0.8,
-                                   function() win(stars) end)
-        layer:addChild(menu, 3)
-        layer:addChild(label, 4)
+    director:replaceScene(Level.scene(level, function() director:replaceScene(mapScene()) end))
+end
+WorldMap.openLevel = openLevel
+
+-- The bar over the map: lives (with those recovered since) and coins, read again every half second (the social
+-- panel and the shop change them), the shop, the badge panel and the friends' list.
+local function addBar(scene)
+    local bar = Layer:create()
+    scene:addChild(bar, 10)
+    local backdrop = Sprite:create("bk_social_bar.png")
+    backdrop:setPosition(at(0.5, 1))
+    backdrop:setAnchorPoint(Point(0.5, 1))
+    backdrop:setOpacity(200)
+    bar:addChild(backdrop)
+    local lives = BorderLabel:create("", font, 30, 2, Color3B(120, 0, 40))
+    lives:setPosition(at(0.16, 0.965))
+    lives:setTag(WorldMap.LIVES_TAG)
+    bar:addChild(lives, 1)
+    local coins = BorderLabel:create("", font, 30, 2, Color3B(120, 80, 0))
+    coins:setPosition(at(0.42, 0.965))
+    coins:setTag(WorldMap.COINS_TAG)
+    bar:addChild(coins, 1)
+    local function refresh()
+        local player = Lives.recover()
+        lives:setString(text("lbl_lives") .. " " .. (player and player:getLife() or 0))
+        coins:setString(text("lbl_coins") .. " " .. (player and player:getCoin() or 0))
     end
-    local menu, label = button("map", at(0.5, 0.1), 0.5, function() director:replaceScene(mapScene(back)) end)
-    layer:addChild(menu, 3)
-    layer:addChild(label, 4)
-    -- The level's ranking, and the short one a lost level shows.
-    Social.addRankingButton(layer, at(0.14, 0.95), level, Social.WORLD, "ranking")
-    Social.addRankingButton(layer, at(0.86, 0.95), level, Social.LOST, "lose")
-    backKey(layer, function() director:replaceScene(mapScene(back)) end)
-    return scene
+    refresh()
+    bar:runAction(RepeatForever:create(Sequence:create(DelayTime:create(0.5), CallFunc:create(refresh))))
+
+    local shop = Level.button(text("lbl_shop"), 0.55, function()
+        director:replaceScene(Shop.scene(function() director:replaceScene(mapScene()) end))
+    end)
+    local menu = Menu:create(shop)
+    menu:setPosition(at(0.68, 0.965))
+    bar:addChild(menu, 1)
+    Badges.addButton(bar, at(0.9, 0.955))
+
+    -- The friends: the social panel's list for sending lives.
+    local friends = Menu:create(Level.button(text("lbl_notice_1"), 0.55, function() SocialLayer:create(scene, 1) end))
+    friends:setPosition(at(0.14, 0.05))
+    bar:addChild(friends, 1)
 end
 
--- The map; the back key leads to back().
-mapScene = function(back)
+mapScene = function()
     local scene = Scene:create()
-    local map = MapLayer:create(function(level)
-        director:replaceScene(levelScene(level, back))
-    end)
-    scene:addChild(map)
-    local keys = Layer:create()
-    scene:addChild(keys)
-    backKey(keys, back)
+    scene:addChild(MapLayer:create(openLevel))
+    addBar(scene)
     Social.addIndicator(scene)
     return scene
 end
 
--- The loading screen (login and resource update); both start buttons open the map.
-local function loadingScene(back)
+-- The map, once the store knows the levels; else the loading screen first, whose start buttons open it.
+function WorldMap.scene()
+    if DatabaseDao:getLevelInfo(1) then return mapScene() end
     local scene = Scene:create()
-    local open = function() director:replaceScene(mapScene(back)) end
+    local open = function() director:replaceScene(mapScene()) end
     scene:addChild(LoadingLayer:create(scene, open, open))
     return scene
 end
@@ -102,15 +110,9 @@ function WorldMap.titleButton(layer, position, open)
     local menu = Menu:create(item)
     menu:setPosition(position)
     layer:addChild(menu, 3)
-    local label = Label:create("map", captionFont, 22)
+    local label = Label:create("map", "DejaVu Sans", 22)
     label:setPosition(Point(position.x, position.y - 45))
     layer:addChild(label, 4)
-end
-
--- The scene to open for the map: the map itself once the store knows the levels, else the loading screen first.
-function WorldMap.scene(back)
-    if DatabaseDao:getLevelInfo(1) then return mapScene(back) end
-    return loadingScene(back)
 end
 
 return WorldMap

@@ -15,6 +15,8 @@
 #include "resources/FileUtil.h"
 #include "resources/MD5.h"
 
+#include "../support/PlainEvpDigest.h"
+
 namespace {
 
 constexpr std::size_t kFileSize = 256u << 20;
@@ -37,20 +39,7 @@ const std::string& bigFile() {
     return path;
 }
 
-std::string plainEvpDigest(const std::string& path) {
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(context, EVP_md5(), nullptr);
-    std::unique_ptr<unsigned char[]> block(new unsigned char[1 << 20]);
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ssize_t got;
-    while ((got = ::read(fd, block.get(), 1 << 20)) > 0) EVP_DigestUpdate(context, block.get(), got);
-    ::close(fd);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context, digest, &length);
-    EVP_MD_CTX_free(context);
-    return MD5::toHex(digest, length);
-}
+std::string plainEvpDigest(const std::string& path) { return ::plainEvpDigest(path, 1 << 20); }
 
 void BM_FileUtilDigest(benchmark::State& state) {
     const std::string& path = bigFile();

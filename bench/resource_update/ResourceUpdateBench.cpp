@@ -32,6 +32,8 @@
 #include "store/DatabaseDao.h"
 #include "util/TypeUtil.h"
 
+#include "../support/PlainEvpDigest.h"
+
 namespace {
 
 constexpr int kFiles = 1000;
@@ -65,20 +67,7 @@ const DataSet& dataSet() {
     return set;
 }
 
-std::string plainEvpDigest(const std::string& path) {
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(context, EVP_md5(), nullptr);
-    unsigned char block[64 * 1024];
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ssize_t got;
-    while ((got = ::read(fd, block, sizeof block)) > 0) EVP_DigestUpdate(context, block, static_cast<size_t>(got));
-    ::close(fd);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context, digest, &length);
-    EVP_MD_CTX_free(context);
-    return MD5::toHex(digest, length);
-}
+std::string plainEvpDigest(const std::string& path) { return ::plainEvpDigest(path, 64 * 1024); }
 
 void BM_DecidePending(benchmark::State& state) {
     const DataSet& set = dataSet();

@@ -23,6 +23,8 @@
 #include "store/DatabaseDao.h"
 #include "store/UserInfo.h"
 #include "tests/scene/RecordingScriptEngine.h"
+#include "tests/support/InProcessDevServer.h"
+#include "tests/support/StepUntil.h"
 #include "util/TypeUtil.h"
 
 namespace {
@@ -55,13 +57,7 @@ protected:
             std::filesystem::temp_directory_path() / ("tova-desktop-java-" + std::to_string(::getpid()) + "-" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(data);
-        devserver::DevServerOptions options;
-        options.port = 0;
-        options.content = std::filesystem::path(TOVA_SOURCE_DIR) / "game/server";
-        options.data = data;
-        server = std::make_unique<devserver::DevServer>(options);
-        std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
+        ASSERT_NO_FATAL_FAILURE(startDevServer(server, data));
         ::setenv("TOVA_RESOURCES", ("http://127.0.0.1:" + std::to_string(server->port()) + "/").c_str(), 1);
         ::setenv("TOVA_SERVER", ("http://127.0.0.1:" + std::to_string(server->port()) + "/tova/").c_str(), 1);
         JavaSide::install(&side);
@@ -77,15 +73,11 @@ protected:
         std::filesystem::remove_all(data);
     }
 
-    // Runs frames until done holds or five seconds pass; true when it held.
     static bool runUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+        return stepUntil(done, [] {
             engine::Director::shared()->advance(1.0 / 60);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        });
     }
     bool logged(const std::string& text) const {
         for (const std::string& line : log)

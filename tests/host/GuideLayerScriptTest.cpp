@@ -1,8 +1,5 @@
-#include <lua.hpp>
-
-#include "engine/script/LuaEngine.h"
-#include "host/binding/TovaModule.h"
 #include "tests/screens/GuideFixture.h"
+#include "tests/support/TovaScript.h"
 
 using namespace engine;
 
@@ -12,24 +9,15 @@ class GuideScript : public GuideTest {
 protected:
     void SetUp() override {
         GuideTest::SetUp();
-        lua = LuaEngine::defaultEngine();
-        ScriptEngineManager::setCurrent(lua);
-        tolua_tova_open(lua->getLuaState());
+        lua = openTovaScript();
     }
     void TearDown() override {
         GuideTest::TearDown();
-        ScriptEngineManager::setCurrent(nullptr);
         LuaEngine::destroyDefault();
     }
-    // "ok: <result>" or "error: <message>" of a chunk run under pcall.
+    // The chunk's result under pcall, with the running scene as `scene`.
     std::string call(const std::string& chunk) {
-        lua_State* L = lua->getLuaState();
-        std::string wrapped = "local ok, a = pcall(function() local scene = Director:getInstance():getRunningScene() " +
-                              chunk + " end) return (ok and 'ok: ' or 'error: ') .. tostring(a)";
-        if (luaL_dostring(L, wrapped.c_str()) != 0) return std::string("chunk: ") + lua_tostring(L, -1);
-        std::string result = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return result;
+        return callScript(lua->getLuaState(), "local scene = Director:getInstance():getRunningScene() " + chunk);
     }
     LuaEngine* lua = nullptr;
 };

@@ -1,9 +1,6 @@
-#include <lua.hpp>
-
 #include "engine/scene/MenuItem.h"
-#include "engine/script/LuaEngine.h"
-#include "host/binding/TovaModule.h"
 #include "tests/screens/DialogFixture.h"
+#include "tests/support/TovaScript.h"
 #include "toolkit/BorderLabel.h"
 #include "toolkit/SoundMenu.h"
 
@@ -15,24 +12,13 @@ class DialogScript : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        lua = LuaEngine::defaultEngine();
-        ScriptEngineManager::setCurrent(lua);
-        tolua_tova_open(lua->getLuaState());
+        lua = openTovaScript();
     }
     void TearDown() override {
         DialogTest::TearDown();
         LuaEngine::destroyDefault();
     }
-    // "ok: <result>" or "error: <message>" of a chunk run under pcall.
-    std::string call(const std::string& chunk) {
-        lua_State* L = lua->getLuaState();
-        std::string wrapped = "local ok, a = pcall(function() " + chunk +
-                              " end) return (ok and 'ok: ' or 'error: ') .. tostring(a)";
-        if (luaL_dostring(L, wrapped.c_str()) != 0) return std::string("chunk: ") + lua_tostring(L, -1);
-        std::string result = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return result;
-    }
+    std::string call(const std::string& chunk) { return callScript(lua->getLuaState(), chunk); }
     LuaEngine* lua = nullptr;
 };
 }  // namespace

@@ -10,12 +10,13 @@
 #include "store/StorePlatform.h"
 #include "store/db/Database.h"
 #include "store/db/Sqlite.h"
-#include "host/binding/TovaModule.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/script/LuaEngine.h"
 #include "tests/scene/TestImages.h"
 #include "tests/support/RefusingPort.h"
+#include "tests/support/StepUntil.h"
+#include "tests/support/TovaScript.h"
 #include "engine/io/HttpService.h"
 
 #include <chrono>
@@ -40,9 +41,7 @@ protected:
         OverlayFileUtils::shared().setPreloadResourceDirectory(dataDir);
         engine::GLView::shared()->setFrameSize(640, 960);
         engine::GLView::shared()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
-        lua = engine::LuaEngine::defaultEngine();
-        engine::ScriptEngineManager::setCurrent(lua);
-        tolua_tova_open(lua->getLuaState());
+        lua = openTovaScript();
     }
     void TearDown() override {
         engine::Director::shared()->purge();
@@ -51,16 +50,16 @@ protected:
         TempFolders::TearDown();
     }
 
-    // "ok: <results>" or "error: <message>" of a Lua chunk run under pcall.
-    std::string call(const std::string& chunk) {
-        lua_State* L = lua->getLuaState();
-        std::string wrapped = "local ok, a, b = pcall(function() " + chunk +
-                              " end) if ok then return 'ok: ' .. tostring(a) .. (b ~= nil and ', ' .. tostring(b) "
-                              "or '') else return 'error: ' .. tostring(a) end";
-        if (luaL_dostring(L, wrapped.c_str()) != 0) return std::string("chunk: ") + lua_tostring(L, -1);
-        std::string result = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return result;
+    std::string call(const std::string& chunk) { return callScript(lua->getLuaState(), chunk); }
+    // Runs frames until no request is under way, then one more, in which the ended exchanges let go of their
+    // callers.
+    static void finishRequests() {
+        stepUntil([] { return engine::HttpService::shared().pendingCount() == 0; },
+                  [] {
+                      engine::Director::shared()->advance(1.0 / 60);
+                      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                  });
+        engine::Director::shared()->advance(1.0 / 60);
     }
 
     // Each chunk gives its result, or an error whose message holds the expected text (a statement's error also
@@ -292,12 +291,7 @@ TEST_F(TovaModule, StoreFlowsCheckTheirArgumentsAndEndWhenTheirOrderFails) {
         {"return Payer.pay(nil, 101)", "error: invalid 'self' in function 'pay'"},
     };
     expectCalls(calls);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (engine::HttpService::shared().pendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-        engine::Director::shared()->advance(1.0 / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    engine::Director::shared()->advance(1.0 / 60);
+    finishRequests();
     EXPECT_EQ(engine::HttpService::shared().pendingCount(), 0);
     ::unsetenv("TOVA_SERVER");
 }
@@ -331,12 +325,7 @@ TEST_F(TovaModule, SocialPanelIndicatorAndRankingAreMadeOnTheirParents) {
         {"return MessageLayer.create(Node:create())", "error: error in function 'create'."},
     };
     expectCalls(calls);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (engine::HttpService::shared().pendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-        engine::Director::shared()->advance(1.0 / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    engine::Director::shared()->advance(1.0 / 60);
+    finishRequests();
     ::unsetenv("TOVA_SERVER");
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/PlayerRun.h"
+#include "tests/support/JsonReading.h"
 
 namespace fs = std::filesystem;
 
@@ -29,40 +31,17 @@ protected:
     // Runs the player; false when it did not exit with 0.
     bool run(const std::string& assets, const std::string& args) {
         // the sample game starts on its title scene, not on the loading screen, unless the case picks a page
-        const std::string command = "SDL_AUDIODRIVER=dummy TOVA_SCENE=${TOVA_SCENE:-title} "
-                                    "TOVA_SERVER=http://127.0.0.1:9/tova/ '" +
-                                    std::string(TOVA_PLAYER_PATH) + "' --assets '" + assets + "' --data-dir '" +
-                                    (dir / "data").string() + "' --headless " + args + " >'" +
-                                    (dir / "player.log").string() + "' 2>&1";
+        const std::string command =
+            playerCommand("TOVA_SCENE=${TOVA_SCENE:-title}", assets, dir / "data", args, dir / "player.log");
         return std::system(command.c_str()) == 0;
     }
-    std::string log() const { return read(dir / "player.log"); }
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string log() const { return readFile(dir / "player.log"); }
     static void write(const fs::path& path, const std::string& text) {
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     }
-    static Json::Value readJson(const fs::path& path) {
-        std::ifstream in(path);
-        Json::Value root;
-        Json::CharReaderBuilder builder;
-        std::string errors;
-        EXPECT_TRUE(Json::parseFromStream(builder, in, &root, &errors)) << path << ": " << errors;
-        return root;
-    }
-    // The first node of the dump for which match holds, or null.
-    static const Json::Value* find(const Json::Value& node, const std::function<bool(const Json::Value&)>& match) {
-        if (match(node)) return &node;
-        for (const Json::Value& child : node["children"]) {
-            if (const Json::Value* found = find(child, match)) return found;
-        }
-        return nullptr;
-    }
     static const Json::Value* label(const Json::Value& root, const std::string& text) {
-        return find(root["scene"], [&](const Json::Value& n) { return n["class"] == "Label" && n["text"] == text; });
+        return findNode(root["scene"], [&](const Json::Value& n) { return n["class"] == "Label" && n["text"] == text; });
     }
     fs::path dir;
 };
@@ -90,7 +69,7 @@ TEST_F(PlayerAutomation, InputFileTapsThePlayButtonAndTheDumpShowsTheBoard) {
     EXPECT_NEAR(title["time"].asDouble(), 1.0, 1e-9);
     ASSERT_TRUE(label(title, "tova")) << "the title scene";
     const Json::Value* button =
-        find(title["scene"], [](const Json::Value& n) { return n["class"] == "MenuItemImage"; });
+        findNode(title["scene"], [](const Json::Value& n) { return n["class"] == "MenuItemImage"; });
     ASSERT_TRUE(button);
     EXPECT_TRUE((*button)["visible"].asBool());
     // the hint fades in and out for ever: one action running on it
@@ -126,16 +105,15 @@ TEST_F(PlayerAutomation, FirstGameExampleScoresATapAndStartsOver) {
 
     const Json::Value scored = readJson(dir / "scored.json");
     EXPECT_TRUE(label(scored, "Score: 1")) << "one landing, one point";
-    const Json::Value* ball = find(scored["scene"], [](const Json::Value& n) {
+    const Json::Value* ball = findNode(scored["scene"], [](const Json::Value& n) {
         return n["class"] == "Sprite" && n["size"][0].asDouble() == 80;
     });
     ASSERT_TRUE(ball);
     EXPECT_NEAR((*ball)["position"][0].asDouble(), 160, 0.5);
     EXPECT_NEAR((*ball)["position"][1].asDouble(), 300, 0.5);
 
-    std::ifstream in(dir / "ball.png", std::ios::binary);
     engine::Image image;
-    ASSERT_TRUE(image.decode(std::string(std::istreambuf_iterator<char>(in), {})));
+    ASSERT_TRUE(readImage(dir / "ball.png", image));
     ASSERT_EQ(image.width, 640);
     const uint8_t* pixel = &image.rgba[(static_cast<size_t>(960 - 300) * 640 + 160) * 4];
     EXPECT_GT(pixel[0], 200) << "the orange ball where the finger was";
@@ -145,7 +123,7 @@ TEST_F(PlayerAutomation, FirstGameExampleScoresATapAndStartsOver) {
     // the button took the touch (the ball did not fly to it) and set the score back
     const Json::Value again = readJson(dir / "again.json");
     EXPECT_TRUE(label(again, "Score: 0"));
-    ball = find(again["scene"], [](const Json::Value& n) {
+    ball = findNode(again["scene"], [](const Json::Value& n) {
         return n["class"] == "Sprite" && n["size"][0].asDouble() == 80;
     });
     ASSERT_TRUE(ball);
@@ -211,7 +189,7 @@ TEST_F(PlayerAutomation, ErrorScreenCoversTheGameUnlessTurnedOff) {
         ASSERT_TRUE(run(assets.string(), std::string("--seconds 1 ") + c.args + " --screenshot '" + shot + "'"))
             << log();
         engine::Image image;
-        ASSERT_TRUE(image.decode(read(shot))) << shot;
+        ASSERT_TRUE(readImage(shot, image)) << shot;
         ASSERT_EQ(image.width, 640);
         // The sky near the bottom of the screen is pink-violet; the error screen's backdrop is near black.
         const uint8_t* pixel = &image.rgba[(static_cast<size_t>(image.height - 100) * image.width + 320) * 4];
@@ -258,12 +236,12 @@ TEST_F(PlayerAutomation, GalleryDialogPageOpensEveryKindAndTheBackKeyAsksBeforeL
     ::unsetenv("TOVA_SCENE");
     ASSERT_TRUE(ran) << log();
     auto text = [](const Json::Value& root, const std::string& wanted) {
-        return find(root["scene"], [&](const Json::Value& n) { return n["text"] == wanted; }) != nullptr;
+        return findNode(root["scene"], [&](const Json::Value& n) { return n["text"] == wanted; }) != nullptr;
     };
     EXPECT_TRUE(text(readJson(notice), "消息 ×1"));
     EXPECT_TRUE(text(readJson(told), "dismiss listener told"));
     const Json::Value asking = readJson(leave);
-    EXPECT_TRUE(find(asking["scene"], [](const Json::Value& n) { return n["class"] == "MessageDlg"; }));
+    EXPECT_TRUE(findNode(asking["scene"], [](const Json::Value& n) { return n["class"] == "MessageDlg"; }));
     EXPECT_TRUE(text(asking, "确定要退出游戏吗？"));
     EXPECT_LT(readJson(dir / "end.json")["time"].asDouble(), 16.0) << "the confirm button ended the run";
     EXPECT_EQ(log().find("LUA ERROR"), std::string::npos) << log();

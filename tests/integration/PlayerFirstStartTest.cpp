@@ -11,24 +11,12 @@
 #include <string>
 
 #include "devserver/DevServer.h"
+#include "tests/support/PlayerRun.h"
+#include "tests/support/JsonReading.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-Json::Value readJson(const fs::path& path) {
-    std::ifstream in(path);
-    Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    EXPECT_TRUE(Json::parseFromStream(builder, in, &root, &errors)) << path << ": " << errors;
-    return root;
-}
 
 // Whether the dump holds a node of the class (a visible one, when visibleOnly, under visible parents).
 bool holds(const Json::Value& node, const std::string& className, bool visibleOnly = false) {
@@ -65,11 +53,11 @@ TEST(PlayerFirstStart, LoadingScreenUpdatesLogsInAndHandsOverToTheTitle) {
                                 TOVA_GAME_DIR + "' --data-dir '" + (dir / "data").string() + "' --server '" + url +
                                 "tova/' --resources '" + url + "' --headless --paced --seconds 6 --input '" +
                                 (dir / "input.txt").string() + "' >'" + (dir / "player.log").string() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << read(dir / "player.log");
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir / "player.log");
     server.stop();
 
     for (const char* name : {"home_bg.png", "news.txt", "server_banner.png", "server_notice.txt"}) {
-        EXPECT_EQ(read(dir / "data" / name), read(fs::path(TOVA_GAME_DIR) / "server/res6" / name)) << name;
+        EXPECT_EQ(readFile(dir / "data" / name), readFile(fs::path(TOVA_GAME_DIR) / "server/res6" / name)) << name;
     }
     const Json::Value done = readJson(dir / "done.json")["scene"];
     EXPECT_TRUE(holds(done, "LoadingLayer"));
@@ -77,7 +65,7 @@ TEST(PlayerFirstStart, LoadingScreenUpdatesLogsInAndHandsOverToTheTitle) {
     const Json::Value title = readJson(dir / "title.json")["scene"];
     EXPECT_FALSE(holds(title, "LoadingLayer"));
     EXPECT_TRUE(holds(title, "Menu"));
-    const std::string log = read(dir / "player.log");
+    const std::string log = readFile(dir / "player.log");
     EXPECT_EQ(log.find("LUA ERROR"), std::string::npos) << log;
 }
 

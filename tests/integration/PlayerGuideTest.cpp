@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/PlayerRun.h"
 
 namespace fs = std::filesystem;
 
@@ -30,15 +31,12 @@ TEST_P(PlayerGuide, FirstStepShowsPanelFingerAndArrow) {
     const fs::path shot = dir / (name + ".png"), log = dir / (name + ".log"), data = dir / (name + "-data");
     fs::remove_all(data);
     const std::string command =
-        "SDL_AUDIODRIVER=dummy TOVA_SERVER=http://127.0.0.1:9/tova/ TOVA_SCENE=level TOVA_LEVEL=" +
-        std::to_string(step.level) + " '" + TOVA_PLAYER_PATH + "' --assets '" + TOVA_GAME_DIR + "' --data-dir '" +
-        data.string() + "' --headless --seconds 1.5 --screenshot '" + shot.string() + "@1.2' >'" + log.string() +
-        "' 2>&1";
+        playerCommand("TOVA_SCENE=level TOVA_LEVEL=" + std::to_string(step.level), TOVA_GAME_DIR, data,
+                      "--seconds 1.5 --screenshot '" + shot.string() + "@1.2'", log);
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    std::ifstream in(shot, std::ios::binary);
     engine::Image image;
-    ASSERT_TRUE(image.decode(std::string(std::istreambuf_iterator<char>(in), {}))) << shot;
+    ASSERT_TRUE(readImage(shot, image)) << shot;
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 960);
     auto pixel = [&](int x, int y) { return &image.rgba[(static_cast<size_t>(960 - y) * 640 + x) * 4]; };
@@ -57,8 +55,7 @@ TEST_P(PlayerGuide, FirstStepShowsPanelFingerAndArrow) {
     const bool orange = arrow[0] > 220 && arrow[1] > 100 && arrow[1] < 200 && arrow[2] < 120;
     EXPECT_EQ(orange, step.arrow) << int(arrow[0]) << "," << int(arrow[1]) << "," << int(arrow[2]);
 
-    std::ifstream logFile(log);
-    const std::string output(std::istreambuf_iterator<char>(logFile), {});
+    const std::string output = readFile(log);
     EXPECT_EQ(output.find("LUA ERROR"), std::string::npos) << output;
     fs::remove_all(data);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/PlayerRun.h"
 
 namespace {
 
@@ -21,16 +22,13 @@ TEST_P(PlayerHome, HeadlessRunShowsTheTitleScene) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string shot = (dir / "home.png").string();
-    const std::string command = std::string("SDL_AUDIODRIVER=dummy TOVA_SCENE=title ") +
-                                "TOVA_SERVER=http://127.0.0.1:9/tova/ '" +
-                                TOVA_PLAYER_PATH + "' --assets '" + TOVA_GAME_DIR + "' --data-dir '" +
-                                (dir / "data").string() + "' --headless --seconds 1.5 " + extra + " --screenshot '" +
-                                shot + "@1' >'" + (dir / "player.log").string() + "' 2>&1";
+    const std::string command = playerCommand("TOVA_SCENE=title", TOVA_GAME_DIR, dir / "data",
+                                              "--seconds 1.5 " + extra + " --screenshot '" + shot + "@1'",
+                                              dir / "player.log");
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    std::ifstream in(shot, std::ios::binary);
     engine::Image image;
-    ASSERT_TRUE(image.decode(std::string(std::istreambuf_iterator<char>(in), {}))) << shot;
+    ASSERT_TRUE(readImage(shot, image)) << shot;
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 960);
     auto pixel = [&](int x, int yFromTop) { return &image.rgba[(static_cast<size_t>(yFromTop) * 640 + x) * 4]; };
@@ -47,8 +45,7 @@ TEST_P(PlayerHome, HeadlessRunShowsTheTitleScene) {
     EXPECT_GT(button[1], button[0] + 40);
     EXPECT_GT(button[1], button[2] + 40);
 
-    std::ifstream log(dir / "player.log");
-    const std::string output(std::istreambuf_iterator<char>(log), {});
+    const std::string output = readFile(dir / "player.log");
     EXPECT_EQ(output.find("LUA ERROR"), std::string::npos) << output;
     std::filesystem::remove_all(dir / "data");
 }
@@ -65,16 +62,13 @@ TEST(PlayerGallery, ALostContextKeepsWhatWasDrawnIntoRenderTextures) {
     auto shoot = [&](const std::string& name, const std::string& extra) {
         const auto data = dir / ("data-" + name);
         const std::string shot = (dir / (name + ".png")).string();
-        const std::string command = std::string("SDL_AUDIODRIVER=dummy TOVA_SCENE=gallery ") +
-                                    "TOVA_SERVER=http://127.0.0.1:9/tova/ '" + TOVA_PLAYER_PATH + "' --assets '" +
-                                    TOVA_GAME_DIR + "' --data-dir '" + data.string() + "' --headless --seconds 1.6 " +
-                                    extra + " --screenshot '" + shot + "@1.5' >'" + (dir / (name + ".log")).string() +
-                                    "' 2>&1";
+        const std::string command =
+            playerCommand("TOVA_SCENE=gallery", TOVA_GAME_DIR, data,
+                          "--seconds 1.6 " + extra + " --screenshot '" + shot + "@1.5'", dir / (name + ".log"));
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         std::filesystem::remove_all(data);
-        std::ifstream in(shot, std::ios::binary);
         engine::Image image;
-        EXPECT_TRUE(image.decode(std::string(std::istreambuf_iterator<char>(in), {}))) << shot;
+        EXPECT_TRUE(readImage(shot, image)) << shot;
         return image;
     };
     // lost between the labels' drawing (at the start) and the shot; the counter's label is drawn anew 4 times a

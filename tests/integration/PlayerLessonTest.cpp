@@ -11,6 +11,9 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/PlayerRun.h"
+#include "tests/support/JsonReading.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,13 +42,13 @@ protected:
         fs::create_directories(dir);
         std::ofstream(dir / "input.txt") << input;
         const fs::path log = dir / "player.log";
-        const std::string command = "SDL_AUDIODRIVER=dummy TOVA_SERVER=http://127.0.0.1:9/tova/ " + environment + " '" +
-                                    TOVA_PLAYER_PATH + "' --assets '" + TOVA_GAME_DIR + "' --data-dir '" +
-                                    (dir / "data").string() + "' --headless --seconds " + std::to_string(seconds) +
-                                    " --input '" + (dir / "input.txt").string() + "' >'" + log.string() + "' 2>&1";
+        const std::string command = playerCommand(environment, TOVA_GAME_DIR, dir / "data",
+                                                  "--seconds " + std::to_string(seconds) + " --input '" +
+                                                      (dir / "input.txt").string() + "'",
+                                                  log);
         const bool ran = std::system(command.c_str()) == 0;
         fs::remove_all(dir / "data");
-        const std::string output = read(log);
+        const std::string output = readFile(log);
         if (!ran || output.find("LUA ERROR") != std::string::npos)
             return ::testing::AssertionFailure() << command << "\n" << output;
         return ::testing::AssertionSuccess();
@@ -62,35 +65,17 @@ protected:
         ASSERT_TRUE(run(dir, "TOVA_SCENE=level TOVA_LEVEL=" + std::to_string(level), input.str(), lastMove + 2));
 
         const Json::Value beforeLast = readJson(before);
-        const Json::Value* guide = find(beforeLast["scene"], isGuide);
+        const Json::Value* guide = findNode(beforeLast["scene"], isGuide);
         ASSERT_TRUE(guide) << "the overlay before the last move";
-        EXPECT_TRUE(find(*guide, [&](const Json::Value& n) { return n["class"] == "Label" && n["text"] == lastText; }))
+        EXPECT_TRUE(findNode(*guide, [&](const Json::Value& n) { return n["class"] == "Label" && n["text"] == lastText; }))
             << "the lesson reached its last text";
-        EXPECT_FALSE(find(readJson(after)["scene"], isGuide)) << "the last move ended the lesson";
+        EXPECT_FALSE(findNode(readJson(after)["scene"], isGuide)) << "the last move ended the lesson";
     }
 
     static bool isGuide(const Json::Value& node) { return node["class"] == "GuideLayer"; }
-    static const Json::Value* find(const Json::Value& node, const std::function<bool(const Json::Value&)>& match) {
-        if (match(node)) return &node;
-        for (const Json::Value& child : node["children"])
-            if (const Json::Value* found = find(child, match)) return found;
-        return nullptr;
-    }
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static Json::Value readJson(const fs::path& path) {
-        std::ifstream in(path);
-        Json::Value root;
-        Json::CharReaderBuilder builder;
-        std::string errors;
-        EXPECT_TRUE(Json::parseFromStream(builder, in, &root, &errors)) << path << ": " << errors;
-        return root;
-    }
     // A text of the sample game's catalogue.
     static std::string text(const std::string& key) {
-        const std::string catalogue = read(fs::path(TOVA_GAME_DIR) / "prompt_zhs.xml");
+        const std::string catalogue = readFile(fs::path(TOVA_GAME_DIR) / "prompt_zhs.xml");
         std::smatch match;
         EXPECT_TRUE(std::regex_search(catalogue, match, std::regex("name=\"" + key + "\">([^<]*)<"))) << key;
         return match.size() > 1 ? match[1].str() : "";
@@ -119,11 +104,11 @@ TEST_F(PlayerLesson, TheTitleLeadsToALesson) {
     const fs::path dir = fs::current_path() / "player-lesson-title";
     const std::string input =
         tap(1.2, "90 810") + tap(1.6, "320 740") + "at 2.4 dump " + (dir / "level.json").string() + "\nat 2.5 quit\n";
-    ASSERT_TRUE(run(dir, "TOVA_SCENE=title", input, 3));
+    ASSERT_TRUE(run(dir, "TOVA_SCENE=title", input, 3));  // the game itself opens on the loading screen
     const Json::Value level = readJson(dir / "level.json");
-    const Json::Value* guide = find(level["scene"], isGuide);
+    const Json::Value* guide = findNode(level["scene"], isGuide);
     ASSERT_TRUE(guide) << "level 2 opened with its lesson";
-    EXPECT_TRUE(find(*guide, [](const Json::Value& n) {
+    EXPECT_TRUE(findNode(*guide, [](const Json::Value& n) {
         return n["class"] == "Label" && n["text"] == text("lbl_guide_level2_step1");
     }));
 }

@@ -25,6 +25,8 @@
 #include "store/DatabaseDao.h"
 #include "tests/host/TempFolders.h"
 #include "tests/support/ChannelLogin.h"
+#include "tests/support/InProcessDevServer.h"
+#include "tests/support/StepUntil.h"
 
 namespace {
 
@@ -35,13 +37,7 @@ class ShopScene : public TempFolders {
 protected:
     void SetUp() override {
         TempFolders::SetUp();
-        devserver::DevServerOptions options;
-        options.port = 0;
-        options.content = std::filesystem::path(TOVA_SOURCE_DIR) / "game/server";
-        options.data = root / "server";
-        server = std::make_unique<devserver::DevServer>(options);
-        std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
+        ASSERT_NO_FATAL_FAILURE(startDevServer(server, root / "server"));
         const std::string base = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
         ::setenv("TOVA_SERVER", (base + "tova/").c_str(), 1);
         ::setenv("TOVA_RESOURCES", base.c_str(), 1);
@@ -74,14 +70,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    static bool runUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            frames(1);
-        }
-        return true;
-    }
+    static bool runUntil(const std::function<bool()>& done) { return stepUntil(done, [] { frames(1); }); }
     static void tap(float x, float y) {
         engine::TouchDispatcher* touches = engine::Director::shared()->getTouchDispatcher();
         touches->touchBegan(1, engine::Point(x, y));
@@ -114,16 +103,16 @@ TEST_F(ShopScene, PurchasesChangeTheCountsOnScreen) {
     role.coin = 40;
     StoredRole::write(role);
     DatabaseDao::setUserId(role.id);
-    ASSERT_TRUE(runUntil([] { return text(100) == "coins: 40"; })) << text(100);
-    EXPECT_EQ(text(201), "hammer x 0");
+    ASSERT_TRUE(runUntil([] { return text(100) == "金币：40"; })) << text(100);
+    EXPECT_EQ(text(201), "锤子 ×0");
 
     tap(480, 960 * 0.64f);  // buy one hammer
-    ASSERT_TRUE(runUntil([] { return text(201) == "hammer x 1"; })) << text(201);
+    ASSERT_TRUE(runUntil([] { return text(201) == "锤子 ×1"; })) << text(201);
     tap(480, 960 * 0.51f);  // one shuffle
-    ASSERT_TRUE(runUntil([] { return text(202) == "shuffle x 1"; })) << text(202);
+    ASSERT_TRUE(runUntil([] { return text(202) == "重排 ×1"; })) << text(202);
     tap(480, 960 * 0.38f);  // the coin pack
-    ASSERT_TRUE(runUntil([] { return text(100) == "coins: 100"; })) << text(100);
-    EXPECT_EQ(text(201), "hammer x 1");
+    ASSERT_TRUE(runUntil([] { return text(100) == "金币：100"; })) << text(100);
+    EXPECT_EQ(text(201), "锤子 ×1");
 }
 
 }  // namespace

@@ -18,66 +18,13 @@
 #include "store/DatabaseDao.h"
 #include "tests/host/TempFolders.h"
 #include "util/TypeUtil.h"
-#include "tests/support/ListeningServer.h"
+#include "tests/support/InProcessDevServer.h"
+#include "tests/support/ForwardingProxy.h"
+#include "tests/support/ResponseReceiver.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-Json::Value parse(const std::string& text) {
-    Json::Value v;
-    std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-    reader->parse(text.data(), text.data() + text.size(), &v, nullptr);
-    return v;
-}
-
-// Stands between the client and the devserver and keeps the last answer of each action, so the test can compare
-// what the server sent with what the response object holds.
-class RecordingProxy {
-public:
-    explicit RecordingProxy(int upstreamPort) : upstream_("127.0.0.1", upstreamPort) {
-        server_.set_keep_alive_max_count(1);
-        server_.Post(R"(/tova/(\w+)\.action)", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex_);
-            auto answer = upstream_.Post(req.path, req.body, req.get_header_value("Content-Type"));
-            if (!answer) {
-                res.status = 502;
-                return;
-            }
-            res.status = answer->status;
-            res.set_content(answer->body, "application/json");
-            answers_[std::string(req.matches[1])] = {answer->status, answer->body};
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = startListening(server_);
-    }
-    ~RecordingProxy() {
-        server_.stop();
-        thread_.join();
-    }
-    int port() const { return port_; }
-    std::pair<int, std::string> answer(const std::string& action) {
-        std::lock_guard lock(mutex_);
-        return answers_[action];
-    }
-
-private:
-    httplib::Client upstream_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::map<std::string, std::pair<int, std::string>> answers_;
-};
-
-struct Receiver : engine::Object {
-    engine::Ref<engine::Object> response;
-    int calls = 0;
-    void onResponse(engine::Object* r) {
-        ++calls;
-        response = r;
-    }
-};
 
 bool sameNumber(const Json::Value& a, const Json::Value& b) {
     if (a.isIntegral() && b.isIntegral()) {
@@ -118,14 +65,8 @@ class DevServerExchangeTest : public TempFolders {
 protected:
     void SetUp() override {
         TempFolders::SetUp();
-        devserver::DevServerOptions options;
-        options.port = 0;
-        options.content = std::filesystem::path(TOVA_SOURCE_DIR) / "game/server";
-        options.data = root / "server";
-        server = std::make_unique<devserver::DevServer>(options);
-        std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
-        proxy = std::make_unique<RecordingProxy>(server->port());
+        ASSERT_NO_FATAL_FAILURE(startDevServer(server, root / "server"));
+        proxy = std::make_unique<ForwardingProxy>(server->port());
         ::setenv("TOVA_SERVER", ("http://127.0.0.1:" + std::to_string(proxy->port()) + "/tova/").c_str(), 1);
         ::setenv("TOVA_MAC", "0a:1b:2c:3d:4e:5f", 1);
         TypeUtil::init();
@@ -141,10 +82,10 @@ protected:
     // Sends through the channel and checks the answer against the response object the callback received.
     template <class ResponseClass>
     ResponseClass* exchange(const std::string& name, const Request& request) {
-        auto* receiver = new Receiver;
+        auto* receiver = new ResponseReceiver;
         receiver->autorelease();
         HttpClient* client = HttpClient::create(name);
-        client->setCallBackFun(receiver, &Receiver::onResponse);
+        client->setCallBackFun(receiver, &ResponseReceiver::onResponse);
         client->send(request);
         for (auto deadline = std::chrono::steady_clock::now() + 10s;
              receiver->calls == 0 && std::chrono::steady_clock::now() < deadline;) {
@@ -157,12 +98,12 @@ protected:
         auto* response = dynamic_cast<ResponseClass*>(receiver->response.get());
         EXPECT_NE(response, nullptr) << name;
         if (!response) return nullptr;
-        expectCarries(parse(body)[name + "Response"], response->DoSerialize(), name);
+        expectCarries(parseJson(body)[name + "Response"], response->DoSerialize(), name);
         return response;
     }
 
     std::unique_ptr<devserver::DevServer> server;
-    std::unique_ptr<RecordingProxy> proxy;
+    std::unique_ptr<ForwardingProxy> proxy;
 };
 
 // A store that holds a profile, results, badges and props; the server's own id becomes the current player's.
@@ -229,12 +170,12 @@ TEST_F(DevServerExchangeTest, EveryRequestIsAcceptedAndItsAnswerFillsTheResponse
     ASSERT_TRUE(propOrder && propOrder->success);
 
     CommitOrderRequest commit;
-    RequestValues::fillCommitOrder(commit, login->products[0]->pid, parse(order->msg)["orderId"].asString());
+    RequestValues::fillCommitOrder(commit, login->products[0]->pid, parseJson(order->msg)["orderId"].asString());
     CommitOrderResponse* committed = exchange<CommitOrderResponse>("commitOrder", commit);
     ASSERT_TRUE(committed && committed->success) << (committed ? committed->msg : "");
     EXPECT_EQ(committed->role.coin, login->role.coin + login->products[0]->num);
     CommitOrderRequest commitProp;
-    RequestValues::fillCommitOrder(commitProp, login->props[0]->propId, parse(propOrder->msg)["orderId"].asString());
+    RequestValues::fillCommitOrder(commitProp, login->props[0]->propId, parseJson(propOrder->msg)["orderId"].asString());
     EXPECT_TRUE(exchange<CommitOrderResponse>("commitOrder", commitProp)->success);
 
     GetUserPropStoreRequest props;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -40,6 +42,14 @@ protected:
         engine::ScriptEngineManager::setCurrent(nullptr);
     }
 
+    // An empty data directory of the case's own beside its assets, made TOVA_DATA_DIR; its path ends in '/'.
+    std::string freshDataDir() const {
+        const std::string dir = (assets.parent_path() / (assets.filename().string() + "-data")).string() + "/";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        ::setenv("TOVA_DATA_DIR", dir.c_str(), 1);
+        return dir;
+    }
     // A tap: down and up at one design point.
     static void tap(const engine::Point& at) {
         engine::TouchDispatcher* touches = director()->getTouchDispatcher();

@@ -20,6 +20,7 @@
 #include "store/DatabaseDao.h"
 #include "tests/screens/DialogFixture.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/StepUntil.h"
 #include "toolkit/ProgressSprite.h"
 #include "toolkit/SoundMenu.h"
 #include "util/TypeUtil.h"
@@ -32,10 +33,7 @@ protected:
 
     void SetUp() override {
         DialogTest::SetUp();
-        dataDir = (assets.parent_path() / (assets.filename().string() + "-data")).string() + "/";
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        ::setenv("TOVA_DATA_DIR", dataDir.c_str(), 1);
+        dataDir = freshDataDir();
         ::setenv("TOVA_MAC", "0a:1b:2c:3d:4e:5f", 1);
         useServer(server.url());
         for (const char* name : {"bk_default.png", "bk_home_1.png", "bk_home_14.png", "bk_home_13.png"})
@@ -84,15 +82,12 @@ protected:
         scene->addChild(layer);
         return layer;
     }
-    // Frames of the test clock, with a little real time for the workers and the servers, until done holds (at most
-    // ten seconds of real time).
+    // Frames of the test clock, with a little real time for the workers and the servers, until done holds.
     static bool runUntil(const std::function<bool()>& done) {
-        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-             !done() && std::chrono::steady_clock::now() < deadline;) {
+        return stepUntil(done, [] {
             frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        });
     }
     static void waitFor(const std::function<bool()>& done) {
         for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

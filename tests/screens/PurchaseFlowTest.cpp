@@ -28,69 +28,12 @@
 #include "screens/Payer.h"
 #include "store/DatabaseDao.h"
 #include "tests/support/ChannelLogin.h"
-#include "tests/support/ListeningServer.h"
+#include "tests/support/ForwardingProxy.h"
+#include "tests/support/InProcessDevServer.h"
+#include "tests/support/StepUntil.h"
 #include "util/TypeUtil.h"
 
 namespace {
-
-Json::Value parse(const std::string& text) {
-    Json::Value v;
-    std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-    reader->parse(text.data(), text.data() + text.size(), &v, nullptr);
-    return v;
-}
-
-// Stands between the host and the devserver, so that the devserver can be restarted on another port behind it,
-// and keeps every request body by action ("createOrder" for /tova/createOrder.action, "pay" for /pay).
-class ForwardingProxy {
-public:
-    explicit ForwardingProxy(int upstream) : upstream_(upstream) {
-        server_.set_keep_alive_max_count(1);  // a stop does not wait out kept connections
-        server_.Post(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-            std::string action = req.matches[1];
-            if (action.rfind("tova/", 0) == 0) action = action.substr(5, action.find('.') - 5);
-            int port;
-            {
-                std::lock_guard lock(mutex_);
-                requests_[action].push_back(req.body);
-                port = upstream_;
-            }
-            httplib::Client client("127.0.0.1", port);
-            auto answer = client.Post(req.path, req.body, req.get_header_value("Content-Type"));
-            if (!answer) {
-                res.status = 502;
-                return;
-            }
-            res.status = answer->status;
-            res.set_content(answer->body, "application/json");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = startListening(server_);
-    }
-    ~ForwardingProxy() {
-        server_.stop();
-        thread_.join();
-    }
-    int port() const { return port_; }
-    void setUpstream(int port) {
-        std::lock_guard lock(mutex_);
-        upstream_ = port;
-    }
-    std::vector<Json::Value> requests(const std::string& action) {
-        std::lock_guard lock(mutex_);
-        std::vector<Json::Value> parsed;
-        for (const std::string& body : requests_[action]) parsed.push_back(parse(body));
-        return parsed;
-    }
-
-private:
-    int upstream_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::map<std::string, std::vector<std::string>> requests_;
-};
 
 // The player's Java side, whose payment pages can be held open: a held page is only recorded.
 struct HoldingJavaSide : DevServerJavaSide {
@@ -150,22 +93,11 @@ protected:
         DialogTest::TearDown();
     }
 
-    void startServer() {
-        devserver::DevServerOptions options;
-        options.port = 0;
-        options.content = std::filesystem::path(TOVA_SOURCE_DIR) / "game/server";
-        options.data = root / "server";
-        server = std::make_unique<devserver::DevServer>(options);
-        std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
-    }
+    void startServer() { startDevServer(server, root / "server"); }
 
     // The loading screen's part: the login, its role in the store as the current player's, 40 coins on it.
     void logIn() {
-        engine::Ref<LoginResponse> login = logInThroughChannel([] {
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        });
+        engine::Ref<LoginResponse> login = logInThroughChannel(step);
         ASSERT_TRUE(login);
         Role role = login->role;
         role.coin = 40;
@@ -174,16 +106,11 @@ protected:
         playerId = role.id;
     }
 
-    // Runs frames until done holds or ten seconds pass; true when it held.
-    static bool runUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+    static void step() {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    static bool runUntil(const std::function<bool()>& done) { return stepUntil(done, step); }
     // The flow has let go of itself: only the test's reference is left, and no exchange is under way.
     static bool released(const engine::Object* flow) {
         return flow->retainCount() == 1 && engine::HttpService::shared().pendingCount() == 0;
@@ -385,7 +312,7 @@ TEST_F(PurchaseFlowTest, TheServerRestartedBetweenOrderAndRefreshLosesNoPurchase
     engine::Ref<Payer> flow(Payer::create(3));
     flow->pay(101);
     ASSERT_TRUE(runUntil([&] { return side.pages.size() == 1; }));
-    const std::string orderId = parse(side.pages[0].orderInfo)["orderId"].asString();
+    const std::string orderId = parseJson(side.pages[0].orderInfo)["orderId"].asString();
     httplib::Client direct("127.0.0.1", server->port());
     auto paid = direct.Post("/pay", "orderId=" + orderId, "application/x-www-form-urlencoded");
     ASSERT_TRUE(paid && paid->status == 200);

@@ -22,6 +22,7 @@
 #include "store/UserInfo.h"
 #include "tests/screens/DialogFixture.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/StepUntil.h"
 #include "util/TypeUtil.h"
 
 // The social and ranking panels on the null renderer: the dialogs' assets and the panels' pictures, a store in a
@@ -33,10 +34,7 @@ protected:
 
     void SetUp() override {
         DialogTest::SetUp();
-        dataDir = (assets.parent_path() / (assets.filename().string() + "-data")).string() + "/";
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        ::setenv("TOVA_DATA_DIR", dataDir.c_str(), 1);
+        dataDir = freshDataDir();
         ::setenv("TOVA_SERVER", (server.url() + "tova/").c_str(), 1);
         OverlayFileUtils::shared().setPreloadResourceDirectory(dataDir);
         for (const char* name :
@@ -118,15 +116,12 @@ protected:
         }
         return requests;
     }
-    // Frames of the test clock with a little real time for the workers and the server, until done holds (at most
-    // thirty seconds of real time: a loaded machine may need them).
+    // Frames of the test clock with a little real time for the workers and the server, until done holds.
     static bool runUntil(const std::function<bool()>& done) {
-        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-             !done() && std::chrono::steady_clock::now() < deadline;) {
+        return stepUntil(done, [] {
             frames(6);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        });
     }
     // The texts of the labels under node, depth first.
     static std::vector<std::string> texts(engine::Node* node) {

@@ -15,6 +15,7 @@
 #include "engine/scene/Sprite.h"
 #include "screens/MessageLayer.h"
 #include "tests/screens/SocialFixture.h"
+#include "tests/support/InProcessDevServer.h"
 #include "toolkit/MenuX.h"
 
 using namespace engine;
@@ -310,13 +311,7 @@ class DevServerHeartsTest : public SocialPanelTest {
 protected:
     void SetUp() override {
         SocialPanelTest::SetUp();
-        devserver::DevServerOptions options;
-        options.port = 0;
-        options.content = std::filesystem::path(TOVA_SOURCE_DIR) / "game/server";
-        options.data = dataDir + "devserver";
-        devServer = std::make_unique<devserver::DevServer>(options);
-        std::string error;
-        ASSERT_TRUE(devServer->start(&error)) << error;
+        ASSERT_NO_FATAL_FAILURE(startDevServer(devServer, dataDir + "devserver"));
         ::setenv("TOVA_SERVER", ("http://127.0.0.1:" + std::to_string(devServer->port()) + "/tova/").c_str(), 1);
     }
     void TearDown() override {

@@ -246,6 +246,12 @@ SCOPE = re.compile(r"(?P<kind>class|struct|module|namespace)\s+(?P<name>[\w:]+)(
 ENUM = re.compile(r"enum\s*(?:class\s+)?(?P<name>\w*)\s*\{(?P<rest>.*)$")
 
 
+def enum_values(code):
+    """The names an enum's line lists, without their values and the closing brace."""
+    names = (part.split("=")[0].strip() for part in code.replace("};", "").replace("}", "").split(","))
+    return [name for name in names if name]
+
+
 def parse_package(path):
     """The scopes of a package in their order; top-level functions go to a scope named ''."""
     scopes = []
@@ -264,10 +270,7 @@ def parse_package(path):
         pending = []
         current = stack[-1] if stack else None
         if current is not None and current.kind == "enum":
-            for part in code.replace("};", "").replace("}", "").split(","):
-                value = part.split("=")[0].strip()
-                if value:
-                    current.values.append((value, comment))
+            current.values.extend((value, comment) for value in enum_values(code))
             if "}" in code:
                 stack.pop()
             continue
@@ -299,11 +302,7 @@ def parse_package(path):
             scopes.append(scope)
             stack.append(scope)
             rest = m.group("rest")
-            if rest.strip():
-                for part in rest.replace("};", "").replace("}", "").split(","):
-                    value = part.split("=")[0].strip()
-                    if value:
-                        scope.values.append((value, None))
+            scope.values.extend((value, None) for value in enum_values(rest))
             if "}" in rest:
                 stack.pop()
             continue
