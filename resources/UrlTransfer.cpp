@@ -9,13 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 namespace OSLib {
-
-engine::Object* UrlTransfer::m_target = nullptr;
-UrlTransfer::ProgressHandler UrlTransfer::m_onProgress = nullptr;
-UrlTransfer::ResultHandler UrlTransfer::m_onEnd = nullptr;
-UrlTransfer::ResultHandler UrlTransfer::m_onError = nullptr;
 
 namespace {
 
@@ -39,21 +35,11 @@ size_t appendToString(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-int reportProgress(void*, curl_off_t downloadTotal, curl_off_t downloadNow, curl_off_t, curl_off_t) {
-    if (UrlTransfer::m_target && UrlTransfer::m_onProgress)
-        (UrlTransfer::m_target->*UrlTransfer::m_onProgress)(clampToInt(downloadNow), clampToInt(downloadTotal));
-    return 0;
-}
-
 // Addresses come from servers (a list's file base, a friend's picture): only the web's schemes are fetched, so an
 // address can never make the transfer read a local file or speak another protocol.
 void webOnly(CURL* curl) {
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-}
-
-void report(UrlTransfer::ResultHandler handler, int code) {
-    if (UrlTransfer::m_target && handler) (UrlTransfer::m_target->*handler)(code);
 }
 
 // The body of a download goes to path + ".part" first. A leftover from a killed process has that name, so the next
@@ -105,6 +91,21 @@ private:
 
 }  // namespace
 
+// libcurl calls it as its progress function, so its arguments must be curl_off_t.
+static_assert(std::is_same_v<curl_off_t, std::int64_t>);
+
+int UrlTransfer::reportProgress(void* transfer, std::int64_t downloadTotal, std::int64_t downloadNow, std::int64_t,
+                                std::int64_t) {
+    const auto* self = static_cast<const UrlTransfer*>(transfer);
+    if (self->m_target && self->m_onProgress)
+        (self->m_target->*self->m_onProgress)(clampToInt(downloadNow), clampToInt(downloadTotal));
+    return 0;
+}
+
+void UrlTransfer::report(ResultHandler handler, int code) const {
+    if (m_target && handler) (m_target->*handler)(code);
+}
+
 UrlTransfer::~UrlTransfer() {
     if (m_handle) curl_easy_cleanup(static_cast<CURL*>(m_handle));
     if (m_globalInitialised) curl_global_cleanup();
@@ -155,6 +156,7 @@ int UrlTransfer::downloadFile(const std::string& url, const std::string& path, e
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kDownloadTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);  // an error page is not the file
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);     // signals and worker threads do not mix
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/base/Object.h"
@@ -9,7 +10,8 @@ namespace OSLib {
 // (downloadFile) with progress, end and error callbacks. Calls block, so downloads run on a worker thread; the
 // callbacks run on that thread.
 //
-// The callback target and members are class-wide: only one download with callbacks may run at a time.
+// The callback target and members belong to the transfer: the screens' picture workers and the resource update
+// download side by side, each with a transfer of its own.
 class UrlTransfer {
 public:
     using ProgressHandler = void (engine::Object::*)(int now, int total);
@@ -34,12 +36,15 @@ public:
     // answered with an HTTP status of 400 or more. Needs no init().
     std::string doGet(const std::string& url, long timeoutSeconds);
 
-    static engine::Object* m_target;
-    static ProgressHandler m_onProgress;
-    static ResultHandler m_onEnd;
-    static ResultHandler m_onError;
-
 private:
+    static int reportProgress(void* transfer, std::int64_t downloadTotal, std::int64_t downloadNow, std::int64_t,
+                              std::int64_t);
+    void report(ResultHandler handler, int code) const;
+
+    engine::Object* m_target = nullptr;
+    ProgressHandler m_onProgress = nullptr;
+    ResultHandler m_onEnd = nullptr;
+    ResultHandler m_onError = nullptr;
     void* m_handle = nullptr;  // the CURL easy handle
     bool m_globalInitialised = false;
     std::string m_path;

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -44,6 +47,19 @@ struct TestServer {
                                          return sink.write(body.data() + offset, piece);
                                      });
         });
+        server.Get("/halves", [this](const httplib::Request&, httplib::Response& res) {
+            // the first half, then the rest once the client has said that it saw the first (or after a minute)
+            res.set_content_provider(kFileSize, "application/octet-stream",
+                                     [this, body = fileBody()](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset >= kFileSize / 2) {
+                                             std::unique_lock lock(mutex);
+                                             changed.wait_for(lock, 60s, [this] { return halfSeen; });
+                                         }
+                                         const size_t piece =
+                                             offset < kFileSize / 2 ? kFileSize / 2 : kFileSize - offset;
+                                         return sink.write(body.data() + offset, piece);
+                                     });
+        });
         server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("<html>not found</html>", "text/html");
@@ -67,24 +83,37 @@ struct TestServer {
         thread = startListening(server);
     }
     ~TestServer() {
+        sawHalf();
         server.stop();
         thread.join();
     }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    void sawHalf() {
+        std::lock_guard lock(mutex);
+        halfSeen = true;
+        changed.notify_all();
+    }
 
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool halfSeen = false;
     httplib::Server server;
     int port = 0;
     std::thread thread;
 };
 
 struct Recorder : engine::Object {
-    void onProgress(int now, int total) { progress.emplace_back(now, total); }
+    void onProgress(int now, int total) {
+        progress.emplace_back(now, total);
+        if (now > 0 && now < total && partWay) partWay();
+    }
     void onEnd(int code) { ends.push_back(code); }
     void onError(int code) { errors.push_back(code); }
 
     std::vector<std::pair<int, int>> progress;
     std::vector<int> ends;
     std::vector<int> errors;
+    std::function<void()> partWay;
 };
 
 class UrlTransferTest : public DataFolder {
@@ -115,8 +144,10 @@ protected:
 TEST_F(UrlTransferTest, DownloadsAFileWithProgressNowBeforeTotal) {
     const std::string dest = put("map.config", "old");
     put("map.config.part", "left by a killed download");
+    // a loaded machine may take the whole body in one read: the server holds the second half back until then
+    recorder.partWay = [this] { server.sawHalf(); };
 
-    EXPECT_EQ(download("/file", dest, &recorder), 0);
+    EXPECT_EQ(download("/halves", dest, &recorder), 0);
 
     EXPECT_EQ(read(dest), fileBody());
     EXPECT_EQ(folderNames(), std::vector<std::string>{"map.config"});
@@ -169,6 +200,28 @@ TEST_F(UrlTransferTest, ADownloadOfTheSameFileInProgressIsLeftAlone) {
     std::vector<std::string> names = folderNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"map.config", "map.config.part"}));
+}
+
+// Screens download their pictures on workers of their own, side by side: each transfer reports to its own target.
+TEST_F(UrlTransferTest, TransfersSideBySideReportToTheirOwnTargets) {
+    Recorder first, second;
+    auto run = [&](Recorder* target, const std::string& name) {
+        UrlTransfer own;
+        ASSERT_EQ(own.init(), 0);
+        EXPECT_EQ(own.downloadFile(server.url("/file"), path(name), target,
+                                   static_cast<UrlTransfer::ProgressHandler>(&Recorder::onProgress),
+                                   static_cast<UrlTransfer::ResultHandler>(&Recorder::onEnd),
+                                   static_cast<UrlTransfer::ResultHandler>(&Recorder::onError)),
+                  0);
+    };
+    std::thread a(run, &first, "a.bin"), b(run, &second, "b.bin");
+    a.join();
+    b.join();
+    for (const Recorder* target : {&first, &second}) {
+        EXPECT_EQ(target->ends, std::vector<int>{0});
+        ASSERT_FALSE(target->progress.empty());
+        EXPECT_EQ(target->progress.back(), std::make_pair(int(kFileSize), int(kFileSize)));
+    }
 }
 
 TEST_F(UrlTransferTest, WithoutATargetNoCallbacksAreMade) {

@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(MapPicturesTest, AFailedDownloadOnlyRemovesTheWaitingIndicators) {
-    // the unreadable file is fetched from a held address, so the worker cannot write it again before it is looked at
+    // The broken picture's answer is held: its worker would otherwise fetch it again before the check below.
     const std::string missing = server->url("/ok/missing"), broken = server->url("/held/b");
     std::ofstream(fileOf(broken)) << "not a picture";
     addFriend(1, 2, missing);
