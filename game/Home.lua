@@ -9,6 +9,7 @@ local director = Director:getInstance()
 local size = director:getWinSize()
 local centerX = size.width / 2
 
+local Backdrop = require("Backdrop")
 local Gallery = require("Gallery")
 local Level = require("Level")
 local Badges = require("Badges")
@@ -39,13 +40,7 @@ end
 
 -- The first level's board: a grid of gems, its title, and the back key to return to the title.
 local function boardScene()
-    local scene = Scene:create()
-    local layer = Layer:create()
-    scene:addChild(layer)
-
-    local background = Sprite:create("images/home_bg.png")
-    background:setPosition(Point(centerX, size.height / 2))
-    layer:addChild(background)
+    local scene, layer = Backdrop.scene()
 
     local columns, rows, cell = 5, 6, 100
     local left = centerX - (columns - 1) * cell / 2
@@ -76,13 +71,7 @@ local function boardScene()
 end
 
 titleScene = function()
-    local scene = Scene:create()
-    local layer = Layer:create()
-    scene:addChild(layer)
-
-    local background = Sprite:create("images/home_bg.png")
-    background:setPosition(Point(centerX, size.height / 2))
-    layer:addChild(background)
+    local scene, layer = Backdrop.scene()
 
     -- The big gem drops in, then breathes.
     local gem = Sprite:create("images/gem.png")

@@ -8,6 +8,7 @@
 -- TOVA_AUTOPLAY=1 lets the board play a move of its own whenever it is still and no lesson runs (a demo, and
 -- the way an unattended run plays a level through).
 
+local Backdrop = require("Backdrop")
 local Board = require("Board")
 local LevelFile = require("LevelFile")
 local Scoring = require("Scoring")
@@ -109,13 +110,7 @@ end
 -- The back key asks the host's exit question; the button in the lower left gives up.
 function Level.scene(level, onLeave)
     local size = director:getWinSize()
-    local scene = Scene:create()
-    local layer = Layer:create()
-    scene:addChild(layer)
-
-    local background = Sprite:create("images/home_bg.png")
-    background:setPosition(Point(size.width / 2, size.height / 2))
-    layer:addChild(background)
+    local scene, layer = Backdrop.scene()
 
     local def = definition(level)
     local rules = Scoring.rules()
@@ -237,12 +232,7 @@ end
 -- The levels with a lesson, and two without, as buttons.
 function Level.picker(onBack, openLevel)
     local size = director:getWinSize()
-    local scene = Scene:create()
-    local layer = Layer:create()
-    scene:addChild(layer)
-    local background = Sprite:create("images/home_bg.png")
-    background:setPosition(Point(size.width / 2, size.height / 2))
-    layer:addChild(background)
+    local scene, layer = Backdrop.scene()
     label(layer, "选择关卡", 48, Point(size.width / 2, size.height - 90))
 
     local levels = {}

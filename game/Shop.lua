@@ -2,6 +2,8 @@
 -- props, Payer for shop products). The counts on screen are read from the store, so they change once a purchase
 -- has been paid and the store refreshed from the game server.
 
+local Backdrop = require("Backdrop")
+
 local Shop = {}
 
 local director = Director:getInstance()
@@ -72,13 +74,7 @@ end
 
 -- The shop scene; onBack leads away from it.
 function Shop.scene(onBack)
-    local scene = Scene:create()
-    local layer = Layer:create()
-    scene:addChild(layer)
-
-    local background = Sprite:create("images/home_bg.png")
-    background:setPosition(at(0.5, 0.5))
-    layer:addChild(background)
+    local scene, layer = Backdrop.scene()
 
     label(layer, text("lbl_shop"), 64, at(0.5, 0.88))
     local coinLabel = label(layer, "", 34, at(0.5, 0.78), Shop.COINS_TAG)
