@@ -1,5 +1,7 @@
 #include "engine/io/AudioEngine.h"
 
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/audio/NullAudioEngine.h"
 #include "engine/io/audio/SdlMixerAudioEngine.h"
 #include "engine/script/MissingFile.h"
@@ -32,6 +34,23 @@ void AudioEngine::end() {
 
 void AudioEngine::reportMissing(const std::string& path) {
     logMissingFile(m_missingReported, "sound", path);
+}
+
+std::optional<std::string> AudioEngine::readSound(const std::string& fullPath, const std::string& asked,
+                                                  SoundCheck::Format* format) {
+    auto bytes = FileUtils::shared().getFileData(fullPath, "rb");
+    if (!bytes) {
+        reportMissing(asked);
+        return std::nullopt;
+    }
+    std::string why;
+    const SoundCheck::Format found = SoundCheck::check(*bytes, &why);
+    if (found == SoundCheck::Format::Unknown) {
+        if (m_missingReported.insert(asked).second) log("sound %s refused: %s", asked.c_str(), why.c_str());
+        return std::nullopt;
+    }
+    if (format) *format = found;
+    return bytes;
 }
 
 }  // namespace engine

@@ -416,3 +416,68 @@ TEST_F(HostBoot, FirstLaunchCopiesTheLevelAndEffectFilesOnly) {
     tova_renderer_native_init(640, 960);
     EXPECT_EQ(read(dataDir + "lvl1"), "played");  // a second launch copies nothing over it
 }
+
+// A start notes itself at launch and clears the note after ten seconds of play; a launch that finds the notes of
+// two starts that never got that far moves the downloads aside and starts on the packaged files.
+TEST_F(HostBoot, StartsThatKeepDyingPutTheDownloadsInQuarantine) {
+    const std::string note = dataDir + ".tova-starts";
+    tova_renderer_native_init(640, 960);
+    engine::Director* director = engine::Director::shared();
+    EXPECT_EQ(read(note), "1\n");
+    director->advance(9);
+    EXPECT_TRUE(std::filesystem::exists(note));
+    director->advance(1.5);
+    EXPECT_FALSE(std::filesystem::exists(note)) << "a start that ran ten seconds is over";
+    tova_host_shutdown();
+    ASSERT_TRUE(std::filesystem::exists(dataDir + "tovaMbz.db"));
+
+    // One start that died: nothing is moved yet.
+    write(dataDir + "Home.lua", "home = 'downloaded'");
+    write(dataDir + "md5.xml", "<r/>");
+    write(dataDir + "bk_default.png", "downloaded picture");
+    write(note, "1\n");
+    tova_renderer_native_init(640, 960);
+    EXPECT_EQ(global("home"), "downloaded");
+    EXPECT_EQ(read(note), "2\n");
+    tova_host_shutdown();  // an orderly end clears the note: put back what a second death leaves
+    EXPECT_FALSE(std::filesystem::exists(note));
+    write(note, "2\n");
+
+    std::vector<std::string> log;
+    engine::LogSink previous = engine::setLogSink([&log](const std::string& line) { log.push_back(line); });
+    tova_renderer_native_init(640, 960);
+    engine::setLogSink(previous);
+    EXPECT_EQ(global("home"), "packaged");
+    for (const char* name : {"Home.lua", "md5.xml", "bk_default.png"}) {
+        EXPECT_FALSE(std::filesystem::exists(dataDir + name)) << name;
+        EXPECT_TRUE(std::filesystem::exists(dataDir + "quarantine/" + name)) << name;
+    }
+    EXPECT_FALSE(read(dataDir + "tovaMbz.db").empty());
+    EXPECT_FALSE(std::filesystem::exists(dataDir + "quarantine/tovaMbz.db"));
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "db_version.config"));
+    EXPECT_EQ(read(note), "1\n");
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.find("quarantine") != std::string::npos; }),
+              1);
+}
+
+// A downloaded picture that does not decode gives way to the packaged picture of its name; the player's own files
+// are never removed, whatever a script asks to draw.
+TEST_F(HostBoot, UndecodableDownloadedPictureGivesWayToThePackagedOne) {
+    tova_renderer_native_init(640, 960);
+    std::vector<uint8_t> pixels(4 * 3 * 2, 255);
+    ASSERT_TRUE(engine::Image::savePng(assetsDir + "pic.png", pixels.data(), 3, 2));
+    write(dataDir + "pic.png", std::string("\x89PNG\r\n\x1a\n", 8) + "cut short");
+    write(dataDir + "only.png", "GIF89a");
+    engine::TextureCache* cache = engine::TextureCache::shared();
+    engine::Texture2D* texture = cache->addImage("pic.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 3);
+    EXPECT_FALSE(std::filesystem::exists(dataDir + "pic.png"));
+    EXPECT_EQ(cache->addImage("only.png"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dataDir + "only.png"));  // fetched again by whoever downloaded it
+
+    ASSERT_TRUE(std::filesystem::exists(dataDir + "tovaMbz.db"));
+    EXPECT_EQ(cache->addImage("tovaMbz.db"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "tovaMbz.db"));
+}
