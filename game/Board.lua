@@ -9,6 +9,7 @@
 -- swap's own matches, 2 for the first gems that fall into a match, and so on); its anyPair, when it says true,
 -- lets any two gems swap (a lesson picks them), else only neighbours do. A board with no move left is dealt anew.
 
+local Pictures = require("Pictures")
 local Board = {}
 Board.__index = Board
 
@@ -39,14 +40,14 @@ function Board.new(layer, level, listener, layout)
     for c = 0, COLUMNS - 1 do
         self.colours[c], self.gems[c] = {}, {}
         for r = 0, ROWS - 1 do
-            local well = Sprite:create("images/board_cell.png")
+            local well = Pictures.sprite("images/board_cell.png")
             well:setPosition(self:centre(c, r))
             layer:addChild(well, 1)
             self.colours[c][r] = self:freshColour(c, r)
             self.gems[c][r] = self:newGem(self.colours[c][r], self:centre(c, r))
         end
     end
-    self.ring = Sprite:create("images/board_select.png")
+    self.ring = Pictures.sprite("images/board_select.png")
     self.ring:setVisible(false)
     layer:addChild(self.ring, 3)
 
@@ -83,7 +84,7 @@ function Board:freshColour(c, r)
 end
 
 function Board:newGem(colour, position)
-    local gem = Sprite:create("images/board_gem.png")
+    local gem = Pictures.sprite("images/board_gem.png")
     gem:setColor(PALETTE[colour])
     gem:setPosition(position)
     self.layer:addChild(gem, 2)

@@ -8,6 +8,7 @@
 -- TOVA_AUTOPLAY=1 lets the board play a move of its own whenever it is still and no lesson runs (a demo, and
 -- the way an unattended run plays a level through).
 
+local Pictures = require("Pictures")
 local Backdrop = require("Backdrop")
 local Board = require("Board")
 local LevelFile = require("LevelFile")
@@ -47,7 +48,7 @@ local function label(layer, caption, size, position, z)
 end
 
 local function button(caption, scale, onTap)
-    local item = MenuItemImage:create("btn_green.png", "btn_green.png")
+    local item = Pictures.item("btn_green.png", "btn_green.png", 200, 76)
     item:setScale(scale)
     item:getSelectedImage():setScale(0.95)
     item:registerScriptTapHandler(function()
@@ -97,7 +98,7 @@ end
 local function starRow(stars)
     local row = Node:create()
     for i = 1, 3 do
-        local star = Sprite:create("icon_star.png")
+        local star = Pictures.sprite("icon_star.png")
         star:setPosition(Point((i - 2) * 80, i == 2 and 12 or 0))
         star:setScale(0)
         if i > stars then star:setColor(Color3B(150, 140, 130)) end

@@ -1,5 +1,6 @@
 #include "engine/render/TextureCache.h"
 
+#include <functional>
 #include <memory>
 
 #include "engine/base/Log.h"
@@ -15,14 +16,27 @@ std::unique_ptr<TextureCache> g_cache;
 enum class Decoded { Ok, Missing, Refused };
 
 // Reads and decodes a picture. A data-directory copy that does not decode is given up (the file utilities remove
-// it) and the name read again, so a bad download never hides the packaged picture of the same name.
-Decoded decodeFile(const std::string& name, Image& image, std::string* why) {
+// it) and the name read again, so a bad download never hides the packaged picture of the same name. Bytes refused
+// once (by their hash, per name) are not decoded again: a screen may ask for its picture every frame.
+Decoded decodeFile(const std::string& name, Image& image, std::string* why,
+                   std::map<std::string, size_t>* refused = nullptr) {
     FileUtils& files = FileUtils::shared();
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto data = files.getFileData(name, "rb");
         if (!data) return attempt == 0 ? Decoded::Missing : Decoded::Refused;
-        if (image.decode(*data, why)) return Decoded::Ok;
-        if (!files.discardUnreadable(name, *why)) break;
+        const size_t hash = std::hash<std::string>()(*data);
+        if (refused) {
+            auto known = refused->find(name);
+            if (known != refused->end() && known->second == hash) return Decoded::Refused;
+        }
+        if (image.decode(*data, why)) {
+            if (refused) refused->erase(name);
+            return Decoded::Ok;
+        }
+        if (!files.discardUnreadable(name, *why)) {
+            if (refused) (*refused)[name] = hash;
+            break;
+        }
     }
     return Decoded::Refused;
 }
@@ -45,7 +59,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (it != m_textures.end()) return it->second.get();
     Image image;
     std::string why;
-    switch (decodeFile(name, image, &why)) {
+    switch (decodeFile(name, image, &why, &m_refused)) {
         case Decoded::Ok:
             break;
         case Decoded::Missing:
@@ -83,6 +97,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 void TextureCache::removeAllTextures() {
     m_textures.clear();
     m_missingLogged.clear();
+    m_refused.clear();
 }
 
 void TextureCache::removeUnusedTextures() {
