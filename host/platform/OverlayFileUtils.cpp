@@ -68,7 +68,6 @@ bool OverlayFileUtils::discardUnreadable(const std::string& filename, const std:
     const std::string baseName = path.substr(m_preloadDirectory.size());
     if (m_keep && m_keep(baseName)) return false;
     if (std::remove(path.c_str()) != 0) return false;
-    engine::log("removed %s from the data directory (%s); the packaged file of that name is used", baseName.c_str(),
-                why.c_str());
+    engine::log("removed %s from the data directory: %s", baseName.c_str(), why.c_str());
     return true;
 }
