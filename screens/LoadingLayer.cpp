@@ -269,10 +269,14 @@ void LoadingLayer::showNextDialog() {
     }
 }
 
-// Closing a network error dialog ends the working state, so the player can start with what the data directory
-// holds; then the dialog that waited, if any, comes.
+// Closing a network error dialog ends the resource work, so the player can start with what the data directory
+// holds; but not before the login has answered, which may yet say that this version is too old to play (the done
+// check comes within a second of the answer). Then the dialog that waited, if any, comes.
 void LoadingLayer::dialogClosed() {
     m_dialogOpen = false;
-    if (m_openDialogIsError) dismiss();
+    if (m_openDialogIsError) {
+        m_resourcesBusy = false;
+        if (m_loginFinished) dismiss();
+    }
     showNextDialog();
 }

@@ -194,7 +194,7 @@ TEST_F(LoadingTest, AnOutdatedClientGetsTheVersionDialogAndNeverTheStartButtons)
 
 // A first start whose list fails while the login says the version is too old: the two dialogs come one after the
 // other, whichever is asked for first, and closing both (the version dialog with its confirm button) leaves no
-// start button, even one shown before the login's answer came.
+// start button; nor does closing the error dialog while the login is still out.
 TEST_F(LoadingTest, TheVersionAnswerHoldsAgainstTheNetworkErrorDialog) {
     for (const bool errorFirst : {true, false}) {
         SCOPED_TRACE(errorFirst ? "error first" : "version first");
@@ -214,7 +214,8 @@ TEST_F(LoadingTest, TheVersionAnswerHoldsAgainstTheNetworkErrorDialog) {
             EXPECT_EQ(contentText(dialogs().front()), "No network|No list|");
             tap(centreOf(button(dialogs().front(), 0)));
             ASSERT_TRUE(runUntil([&] { return dialogs().empty(); }));
-            EXPECT_TRUE(done(layer));  // no version answer yet: the player may start
+            director()->advance(2);
+            EXPECT_FALSE(done(layer)) << "the start buttons wait for the login's answer";
             server.release("/tova/login.action");
         } else {
             ASSERT_TRUE(runUntil([&] { return server.hitCount(kListPath) > listed; }));
@@ -244,6 +245,25 @@ TEST_F(LoadingTest, TheVersionAnswerHoldsAgainstTheNetworkErrorDialog) {
         layer->removeFromParentAndCleanup(true);
         server.releaseAll();
     }
+}
+
+// Closing the error dialog while the login is out: the start buttons come with the login's answer.
+TEST_F(LoadingTest, ClosingTheErrorDialogStartsOnceTheLoginHasAnswered) {
+    serveLogin(R"({"success":false})");
+    server.set(kListPath, "gone", 404);
+    server.hold("/tova/login.action");
+    LoadingLayer* layer = open();
+    started(layer);
+    ASSERT_TRUE(runUntil([&] { return dialogs().size() == 1; }));
+    tap(centreOf(button(dialogs().front(), 0)));
+    ASSERT_TRUE(runUntil([&] { return dialogs().empty(); }));
+    director()->advance(2);
+    EXPECT_FALSE(done(layer));
+    server.release("/tova/login.action");
+    ASSERT_TRUE(runUntil([&] { return layer->isLoginFinished(); }));
+    int checks = 0;
+    ASSERT_TRUE(runUntil([&] { return ++checks, done(layer); }));
+    EXPECT_LE(checks - 2, 61);  // the next done check at the latest
 }
 
 // The version text is longer than its picture is wide: it wraps inside the picture.
