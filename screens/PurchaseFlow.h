@@ -22,13 +22,13 @@ public:
 
     // Some flow is between its order and its end.
     static bool isUnderWay();
-    // The host is back from the background: the page of a flow still waiting for its report has gone without one
-    // (a phone reports the page's end before the app comes back), so that flow goes on without it.
     // The App Store channel: the app channel is not empty and is "appstore".
     static bool onAppStoreChannel();
     // The host is ending: every flow that still holds itself (never paid, or waiting for a platform report that
     // will not come now) closes its wait and lets go.
     static void endAll();
+    // The host is back from the background: the page of a flow still waiting for its report has gone without one
+    // (a phone reports the page's end before the app comes back), so that flow goes on without it.
     static void hostResumed();
 
 protected:
