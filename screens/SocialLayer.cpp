@@ -63,7 +63,7 @@ engine::MenuItemImage* button(const std::string& picture, engine::Object* target
 }  // namespace
 
 SocialLayer* SocialLayer::create(engine::Node* parent, int mode, MessageLayer* indicator) {
-    if (!parent) return nullptr;
+    if (!parent || mode < kAskLives || mode > kRequests) return nullptr;  // no view of that number
     auto* panel = new SocialLayer();
     if (!panel->init(mode, indicator)) {
         delete panel;

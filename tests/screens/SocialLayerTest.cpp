@@ -240,6 +240,21 @@ TEST_F(SocialPanelTest, OnlyTheVisibleWindowOfTheListTakesTaps) {
     }
 }
 
+// A view number the panel does not have opens nothing and sends nothing.
+TEST_F(SocialPanelTest, AnUnknownViewNumberGivesNoPanel) {
+    threeFriends();
+    MessageLayer::socialMsgs.resize(1);
+    MessageLayer::socialMsgs[0].msgId = 30;
+    MessageLayer::socialMsgs[0].type = SocialLayer::kGiftMessage;
+    for (int mode : {-1, 4, 9}) {
+        EXPECT_EQ(SocialLayer::create(scene, mode), nullptr) << mode;
+        EXPECT_EQ(panel(), nullptr) << mode;
+        EXPECT_EQ(SocialLayer::status, 0) << mode;
+    }
+    frames(30);
+    EXPECT_EQ(server.hitCount(path("readSocialMsg")), 0);
+}
+
 TEST_F(SocialPanelTest, EveryRowGetsItsFriendsPictureAlsoWhenTwoShareAnAddress) {
     const std::string shared = server.url() + "pics/a.png", other = server.url() + "pics/a.png?other";
     storeFriend(1, "one", 3, shared);
