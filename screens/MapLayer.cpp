@@ -211,14 +211,16 @@ void MapLayer::walk(int unlocked) {
 }
 
 void MapLayer::storeOwnLevel(int unlocked) {
-    const int64_t id = DatabaseDao::getUserId();
-    FriendList own;
-    if (FriendList* stored = DatabaseDao::getFriend(id))
-        own = *stored;
-    else
-        own.setUid(id);
-    own.setLevel(unlocked);
-    DatabaseDao::setFriendList(own);
+    // Before any login there is no player id: a row under id 0 would stand on the map as a stranger's figure.
+    if (const int64_t id = DatabaseDao::getUserId(); id != 0) {
+        FriendList own;
+        if (FriendList* stored = DatabaseDao::getFriend(id))
+            own = *stored;
+        else
+            own.setUid(id);
+        own.setLevel(unlocked);
+        DatabaseDao::setFriendList(own);
+    }
     setProgressInfo();
     lastLevel = unlocked;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MapFixture.h"
+#include "engine/base/Array.h"
 #include "engine/core/GLView.h"
 #include "engine/core/TouchDispatcher.h"
 #include "engine/scene/ScrollView.h"
@@ -235,6 +236,29 @@ TEST_F(MapTest, TheFigureNameIsTheDigestOfThePlayersStoredAddress) {
     EXPECT_EQ(MapLayer::getFigureUrl(), FileUtil::digestString(""));  // no entry of the player's yet
     addFriend(kPlayer, 1, "http://pics/me.png");
     EXPECT_EQ(MapLayer::getFigureUrl(), FileUtil::digestString("http://pics/me.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// A map opened before any login has no player to stand for: it stores no figure row, so the next map, after the
+// login, shows the player once and nobody else.
+TEST_F(MapTest, AMapBeforeAnyLoginStoresNoOwnFigure) {
+    levels(10);
+    DatabaseDao::setUserId(0);
+    MapLayer* before = mapOnStage();
+    EXPECT_EQ(DatabaseDao::getFriend(0), nullptr);
+    EXPECT_EQ(DatabaseDao::getFriendList()->count(), 0u);
+    before->removeFromParent();
+
+    DatabaseDao::setUserId(kPlayer);
+    MapLayer::lastLevel = -1;
+    MapLayer* after = mapOnStage();
+    EXPECT_EQ(after->getFigure(0), nullptr);
+    EXPECT_EQ(DatabaseDao::getFriendList()->count(), 1u);
+    ASSERT_NE(DatabaseDao::getFriend(kPlayer), nullptr);
+    EXPECT_EQ(DatabaseDao::getFriend(kPlayer)->getLevel(), 1);
 }
 
 }  // namespace
