@@ -1,5 +1,6 @@
 #include "screens/MapLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -176,12 +177,17 @@ void MapLayer::scrollToStart(int unlocked, int count, int pages) {
     const int page = (unlocked + kNodesPerPage - 1) / kNodesPerPage;  // counted from 1
     const int slot = unlocked - kNodesPerPage * (page - 1);
     const float height = LayoutUtil::screenSize().height;
+    float y = 0;
     if (unlocked > 6 && unlocked < count - 4) {
-        const float y = m_positions[page - 1][slot - 1].y;
-        m_scrollView->setContentOffset(engine::Point(0, height / 2 - ((page - 1) * kPageHeight + y)));
+        y = height / 2 - ((page - 1) * kPageHeight + m_positions[page - 1][slot - 1].y);
     } else if (unlocked >= count - 4) {
-        m_scrollView->setContentOffset(engine::Point(0, -(pages - 0.5f) * kPageHeight));
+        y = -(pages - 0.5f) * kPageHeight;  // the far end
+    } else {
+        return;
     }
+    // Within the range the view rests in: an offset past it would jump back at the first touch.
+    const float low = m_scrollView->minContainerOffset().y, high = m_scrollView->maxContainerOffset().y;
+    m_scrollView->setContentOffset(engine::Point(0, std::clamp(y, low, high)));
 }
 
 // The marker stands on the previous level's node; it walks to the new one, whose slot may be on the next page.

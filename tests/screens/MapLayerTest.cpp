@@ -76,7 +76,8 @@ TEST_F(MapTest, TheScrollViewsSizesAndItsFirstOffsetFollowTheNextLevelAndTheScre
         {960, 5, 0, tall},                              // level 6: kept
         {960, 6, 480 - slot(7).y, tall},                // level 7: centred
         {960, 20, 480 - (2 * 1540 + slot(1).y), tall},  // level 21, first slot of page 3: centred
-        {960, 92, -9.5f * 1540, tall},                  // level 93, among the last five: the far end
+        {960, 92, 1010 - tall, tall},                   // level 93, among the last five: the far end's limit
+        {1136, 94, 1186 - taller, taller},              // level 95 on a tall screen: the same
         {1136, 14, 568 - (1540 + slot(5).y), taller},   // level 15 on a tall screen
     };
     for (const Case& c : cases) {
@@ -90,6 +91,14 @@ TEST_F(MapTest, TheScrollViewsSizesAndItsFirstOffsetFollowTheNextLevelAndTheScre
         MapLayer* map = mapOnStage();
         engine::ScrollView* view = map->getScrollView();
         EXPECT_FLOAT_EQ(view->getContentOffset().y, c.offsetY);
+        // The view starts where it rests: a first touch moves it by no more than the finger does.
+        EXPECT_GE(view->getContentOffset().y, view->minContainerOffset().y);
+        EXPECT_LE(view->getContentOffset().y, view->maxContainerOffset().y);
+        engine::TouchDispatcher* touches = director()->getTouchDispatcher();
+        touches->touchBegan(1, engine::Point(20, c.screenHeight / 2));
+        touches->touchEnded(1, engine::Point(20, c.screenHeight / 2));
+        frames(30);
+        EXPECT_FLOAT_EQ(view->getContentOffset().y, c.offsetY);  // a tap leaves the view where it was
         EXPECT_EQ(view->getViewSize(), engine::Size(640, c.screenHeight + 50));
         EXPECT_FLOAT_EQ(view->getContentSize().height, c.contentHeight);
         EXPECT_EQ(view->getPosition(), engine::Point(0, -50));
