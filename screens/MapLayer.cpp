@@ -306,6 +306,7 @@ void MapLayer::createFigure(int level, engine::Node* page, engine::MenuItemImage
         m_figureSide[figure] = slot % 2 == 0;
         m_pictures.showOrWait(figure, record->getFigureUrl());
         m_figureByFriend[record->getUid()] = figure;
+        m_figuresDrawn[level].push_back(figure);
         m_figureExpanded[figure] = false;
         SoundMenu* holder = SoundMenu::create(figure, nullptr);
         holder->setPosition(base + engine::Point(kFigureSpacing * i, 0));
@@ -319,14 +320,8 @@ void MapLayer::createFigure(int level, engine::Node* page, engine::MenuItemImage
 }
 
 std::vector<engine::MenuItemImage*> MapLayer::figuresAt(int level) const {
-    std::vector<engine::MenuItemImage*> figures;
-    const auto found = m_figuresByLevel.find(level);
-    if (found == m_figuresByLevel.end()) return figures;
-    for (const auto& record : found->second) {
-        engine::MenuItemImage* figure = getFigure(record->getUid());
-        if (figure && figure->getTag() == level) figures.push_back(figure);  // built for this level
-    }
-    return figures;
+    const auto found = m_figuresDrawn.find(level);
+    return found == m_figuresDrawn.end() ? std::vector<engine::MenuItemImage*>() : found->second;
 }
 
 engine::MenuItemImage* MapLayer::getFigure(int64_t friendId) const {

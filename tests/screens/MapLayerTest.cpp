@@ -1,17 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "MapFixture.h"
 #include "engine/base/Array.h"
+#include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/core/TouchDispatcher.h"
 #include "engine/scene/ScrollView.h"
 #include "resources/FileUtil.h"
 
 namespace {
+
+// Where a node's centre is on the screen.
+engine::Point centreOf(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
+}
+// A finger down and up at one design point.
+void tapAt(const engine::Point& at) {
+    engine::TouchDispatcher* touches = engine::Director::shared()->getTouchDispatcher();
+    touches->touchBegan(1, at);
+    touches->touchEnded(1, at);
+}
 
 TEST_F(MapTest, NinetyFiveLevelsGiveTenPagesOfTenNodesAndLevelOneIsNextWithoutStars) {
     levels(95);
@@ -268,6 +283,30 @@ TEST_F(MapTest, AMapBeforeAnyLoginStoresNoOwnFigure) {
     EXPECT_EQ(DatabaseDao::getFriendList()->count(), 1u);
     ASSERT_NE(DatabaseDao::getFriend(kPlayer), nullptr);
     EXPECT_EQ(DatabaseDao::getFriend(kPlayer)->getLevel(), 1);
+}
+
+// On the player's next level the store's list is read again after the figures stand (the player's own row joins
+// it and takes the last place): every figure drawn there still fans out, each to its own place, under a real tap.
+TEST_F(MapTest, EveryFigureOnThePlayersNextLevelFansOut) {
+    levels(10);
+    passedUpTo(2);
+    for (int64_t uid = 1; uid <= 4; ++uid) addFriend(uid, 3);
+    MapLayer* map = mapOnStage();
+    std::vector<engine::MenuItemImage*> figures;
+    std::vector<engine::Point> home;
+    for (int64_t uid = 1; uid <= 4; ++uid) {
+        figures.push_back(map->getFigure(uid));
+        ASSERT_NE(figures.back(), nullptr) << uid;
+        home.push_back(figures.back()->getPosition());
+    }
+    const std::vector<engine::Point> fan = {{0, 0}, {110, 0}, {-10, 140}, {100, 140}};
+    frames(2);
+    tapAt(centreOf(figures[0]));
+    frames(12);
+    for (size_t i = 0; i < figures.size(); ++i) EXPECT_EQ(figures[i]->getPosition(), home[i] + fan[i]) << i;
+    tapAt(centreOf(figures[0]));
+    frames(12);
+    for (size_t i = 0; i < figures.size(); ++i) EXPECT_EQ(figures[i]->getPosition(), home[i]) << i;
 }
 
 }  // namespace
