@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
@@ -329,16 +330,35 @@ engine::MenuItemImage* MapLayer::getFigure(int64_t friendId) const {
     return found == m_figureByFriend.end() ? nullptr : found->second;
 }
 
+// The figures of a level fan out from the first one, which stays: the second to its right, the third above, the
+// fourth above the second. On a node near the right edge the fan opens to the left instead, so that every figure
+// stays on the screen; folding back undoes whichever way it opened.
 void MapLayer::showFriends(engine::Object* sender) {
     auto* tapped = dynamic_cast<engine::MenuItemImage*>(sender);
     if (!tapped) return;
-    const std::vector<engine::MenuItemImage*> figures = figuresAt(tapped->getTag());
+    const int level = tapped->getTag();
+    const std::vector<engine::MenuItemImage*> figures = figuresAt(level);
     if (figures.size() < 2) return;
-    const bool expanded = m_figureExpanded[tapped];
-    const float sign = expanded ? -1 : 1;  // folding back runs the fan's moves backwards
     static const engine::Point kFan[] = {engine::Point(110, 0), engine::Point(-10, 140), engine::Point(100, 140)};
-    for (size_t i = 1; i < figures.size() && i <= 3; ++i)
-        figures[i]->runAction(engine::MoveBy::create(0.1f, kFan[i - 1] * sign));
+    const size_t fanned = std::min(figures.size() - 1, std::size(kFan));
+    const bool expanded = m_figureExpanded[tapped];
+    if (!expanded) {
+        const float screenWidth = LayoutUtil::screenSize().width;
+        bool inward = false;
+        for (size_t i = 1; i <= fanned; ++i) {
+            const engine::Rect box = figures[i]->boundingBox();
+            const engine::Point right = figures[i]->getParent()->convertToWorldSpace(
+                engine::Point(box.getMaxX() + kFan[i - 1].x, box.getMidY()));
+            if (right.x > screenWidth) inward = true;
+        }
+        m_fannedInward[level] = inward;
+    }
+    const float across = m_fannedInward[level] ? -1 : 1;
+    const float sign = expanded ? -1 : 1;  // folding back runs the fan's moves backwards
+    for (size_t i = 1; i <= fanned; ++i) {
+        const engine::Point move(kFan[i - 1].x * across, kFan[i - 1].y);
+        figures[i]->runAction(engine::MoveBy::create(0.1f, move * sign));
+    }
     for (engine::MenuItemImage* figure : figures) m_figureExpanded[figure] = !expanded;
 }
 

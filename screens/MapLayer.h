@@ -87,6 +87,7 @@ private:
     std::map<engine::Object*, bool> m_figureSide;         // true for figures of even slots
     // What createFigure drew per level; the store's list is read again after the figures stand and may differ.
     std::map<int, std::vector<engine::MenuItemImage*>> m_figuresDrawn;  // children of the pages
+    std::map<int, bool> m_fannedInward;  // per level: the fan opened towards the left, away from the right edge
     std::vector<std::vector<engine::Point>> m_positions;  // each page's slots
     PictureDownload m_pictures;
     engine::ScrollView* m_scrollView = nullptr;

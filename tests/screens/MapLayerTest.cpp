@@ -309,4 +309,47 @@ TEST_F(MapTest, EveryFigureOnThePlayersNextLevelFansOut) {
     for (size_t i = 0; i < figures.size(); ++i) EXPECT_EQ(figures[i]->getPosition(), home[i]) << i;
 }
 
+// A node near the right edge fans its figures to the left, one near the left edge to the right: every figure stays
+// on the screen, and folding back brings them home.
+TEST_F(MapTest, FannedFiguresStayOnTheScreen) {
+    struct Case {
+        float nodeX;
+        float secondMovesBy;  // across
+    };
+    for (const Case c : {Case{560, -110}, Case{80, 110}, Case{450, 110}}) {
+        SCOPED_TRACE(c.nodeX);
+        DatabaseDao::initdb();
+        MapLayer::lastLevel = -1;
+        std::string page;
+        for (int j = 1; j <= MapLayer::kNodesPerPage; ++j)
+            page += (j > 1 ? "," : "") + std::string(R"({"x": )") + std::to_string(j == 3 ? c.nodeX : slot(j).x) +
+                    R"(, "y": )" + std::to_string(slot(j).y) + "}";
+        std::ofstream(assets / "map.config") << R"({"map0": [)" << page << "]}";
+        levels(10);
+        for (int64_t uid = 1; uid <= 4; ++uid) addFriend(uid, 3);
+        MapLayer* map = mapOnStage();
+        std::vector<engine::MenuItemImage*> figures;
+        std::vector<engine::Point> home;
+        for (int64_t uid = 1; uid <= 4; ++uid) {
+            figures.push_back(map->getFigure(uid));
+            ASSERT_NE(figures.back(), nullptr) << uid;
+            home.push_back(figures.back()->getPosition());
+        }
+        map->showFriends(figures[0]);
+        frames(12);
+        EXPECT_FLOAT_EQ(figures[1]->getPosition().x - home[1].x, c.secondMovesBy);
+        for (engine::MenuItemImage* figure : figures) {
+            const engine::Rect box = figure->boundingBox();
+            const engine::Point left = figure->getParent()->convertToWorldSpace(box.origin);
+            EXPECT_GE(left.x, 0);
+            EXPECT_LE(left.x + box.size.width, 640);
+        }
+        map->showFriends(figures[2]);
+        frames(12);
+        for (size_t i = 0; i < figures.size(); ++i) EXPECT_EQ(figures[i]->getPosition(), home[i]) << i;
+        map->removeFromParent();
+        std::filesystem::remove(dataDir + "tovaMbz.db");
+    }
+}
+
 }  // namespace
