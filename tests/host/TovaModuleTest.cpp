@@ -269,6 +269,9 @@ TEST_F(TovaModule, TheMapIsCreatedWithATapFunctionAndNamesThePlayersFigure) {
     Call calls[] = {
         {"return tolua.type(MapLayer:create(function() end))", "ok: MapLayer"},
         {"return MapLayer:create(3)", "error: error in function 'create'."},
+        // no tap function: levels take no taps
+        {"return tolua.type(MapLayer:create(nil))", "ok: MapLayer"},
+        {"return tolua.type(MapLayer:create())", "ok: MapLayer"},
         {"return MapLayer:getFigureUrl()", "ok: d41d8cd98f00b204e9800998ecf8427e"},  // the empty address's
     };
     expectCalls(calls);
