@@ -324,6 +324,7 @@ TEST_F(TovaModule, SocialPanelIndicatorAndRankingAreMadeOnTheirParents) {
         {"local d = MessageDlg:create00('', '') local r = RankNode:create(d, 3, 0) "
          "return tolua.type(r), r:getContentSize().width", "ok: RankNode, 580"},
         {"return SocialLayer:create(nil, 1)", "ok: nil"},
+        {"local p = Node:create() return SocialLayer:create(p, 9), p:getChildrenCount()", "ok: nil, 0"},
         {"return RankNode:create(Node:create(), 1, 0)", "error: error in function 'create'."},
         {"return MessageLayer.create(Node:create())", "error: error in function 'create'."},
     };
