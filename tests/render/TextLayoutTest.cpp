@@ -149,11 +149,9 @@ TEST_F(TextLayoutTest, ClosingPunctuationNeverStartsALine) {
         const char* text;
         unsigned lines;
     } cases[] = {
-        {"一二三四五六七八。", 3},
-        {"一二三四五六七八，", 3},
-        {"一二三四五六七八！」", 3},
-        {"一二三四五六七八!", 3},
-        {"一二三四五六七。", 2},  // the mark fits where it is
+        // in the last the mark fits where it is
+        {"一二三四五六七八。", 3}, {"一二三四五六七八，", 3}, {"一二三四五六七八！」", 3},
+        {"一二三四五六七八!", 3},  {"一二三四五六七。", 2},
     };
     for (const Case& c : cases) {
         TextBlock block;

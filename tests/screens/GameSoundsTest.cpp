@@ -15,10 +15,15 @@ TEST(GameSounds, EverySoundTheScreensAskForDecodes) {
     std::unique_ptr<engine::SdlMixerAudioEngine> mixer = engine::SdlMixerAudioEngine::open();
     if (!mixer) GTEST_SKIP() << "SDL's dummy audio driver did not open";
     engine::FileUtils::shared().setAssetsRoot(TOVA_GAME_DIR);
-    const char* const sounds[] = {
-        "open_notify_dlg.mp3", "close_notify_dlg.mp3", "map_foot.mp3", "click.wav", "background.wav",  // the host
-        "clear.wav",           "win.wav",              "lose.wav",                                     // the game
-    };
+    // The host's screens' sounds, then the game's.
+    const char* const sounds[] = {"open_notify_dlg.mp3",
+                                  "close_notify_dlg.mp3",
+                                  "map_foot.mp3",
+                                  "click.wav",
+                                  "background.wav",
+                                  "clear.wav",
+                                  "win.wav",
+                                  "lose.wav"};
     for (const char* sound : sounds) EXPECT_TRUE(mixer->preloadEffect(sound)) << sound;
     mixer.reset();
     engine::FileUtils::shared().setAssetsRoot("");

@@ -216,7 +216,7 @@ TEST_F(SocialPanelTest, OnlyTheVisibleWindowOfTheListTakesTaps) {
     const Rect window = view->getViewRect();
     const Rect box = social->getBox()->boundingBox();
     const float areaTop = box.origin.y + box.size.height * 0.9f;
-    ASSERT_GT(areaTop - window.getMaxY(), 40);  // a strip above the view still inside the list area
+    ASSERT_GT(areaTop - window.getMaxY(), 40);       // a strip above the view still inside the list area
     ASSERT_GT(window.getMinY() - box.origin.y, 10);  // and one below it
 
     const auto& rows = social->getRows();
