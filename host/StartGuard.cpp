@@ -89,9 +89,10 @@ bool StartGuard::begin(const std::string& dataDirectory) {
     bool quarantined = false;
     if (unfinished >= kFailedStartsBeforeQuarantine) {
         const int moved = quarantine(dataDirectory);
-        engine::log("start guard: the last %d starts did not last; %d downloaded files moved to %s%s/, starting on "
-                    "the packaged files",
-                    unfinished, moved, dataDirectory.c_str(), kQuarantineFolder);
+        engine::log(
+            "start guard: the last %d starts did not last; %d downloaded files moved to %s%s/, starting on "
+            "the packaged files",
+            unfinished, moved, dataDirectory.c_str(), kQuarantineFolder);
         unfinished = 0;
         quarantined = true;
     }

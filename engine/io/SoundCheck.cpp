@@ -8,13 +8,15 @@ namespace engine {
 namespace {
 
 uint32_t little32(const std::string& b, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
            static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
            static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 
 unsigned little16(const std::string& b, size_t at) {
-    return static_cast<unsigned>(static_cast<uint8_t>(b[at])) | static_cast<unsigned>(static_cast<uint8_t>(b[at + 1])) << 8;
+    return static_cast<unsigned>(static_cast<uint8_t>(b[at])) | static_cast<unsigned>(static_cast<uint8_t>(b[at + 1]))
+                                                                    << 8;
 }
 
 bool startsWith(const std::string& b, size_t at, const char* text) {
@@ -56,7 +58,8 @@ SoundCheck::Format checkWav(const std::string& b, std::string* why) {
             if (tag != 1 && tag != 3) return fail("WAV samples neither PCM nor float");
             if (channels == 0 || channels > kMaxChannels) return fail("WAV channel count out of range");
             if (rate < kMinRate || rate > kMaxRate) return fail("WAV sample rate out of range");
-            const bool bitsFit = tag == 1 ? (bits == 8 || bits == 16 || bits == 24 || bits == 32) : (bits == 32 || bits == 64);
+            const bool bitsFit =
+                tag == 1 ? (bits == 8 || bits == 16 || bits == 24 || bits == 32) : (bits == 32 || bits == 64);
             if (!bitsFit) return fail("WAV sample size out of range");
             if (blockAlign != channels * (bits / 8)) return fail("WAV block alignment does not match its samples");
             if (byteRate != rate * blockAlign) return fail("WAV byte rate does not match its samples");
@@ -117,7 +120,8 @@ SoundCheck::Format checkMp3(const std::string& b, std::string* why) {
     const unsigned version = (h[1] >> 3) & 3, layer = (h[1] >> 1) & 3;
     const unsigned bitrate = h[2] >> 4, rate = (h[2] >> 2) & 3;
     if (version == 1 || layer == 0) return fail("MP3 frame header of a reserved version or layer");
-    if (bitrate == 0 || bitrate == 15 || rate == 3) return fail("MP3 frame header of a reserved bit rate or sample rate");
+    if (bitrate == 0 || bitrate == 15 || rate == 3)
+        return fail("MP3 frame header of a reserved bit rate or sample rate");
     return SoundCheck::Format::Mp3;
 }
 

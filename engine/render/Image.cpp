@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstring>
 
-
 namespace engine {
 
 namespace {
@@ -53,7 +52,8 @@ Image::Header jpegHeader(const std::string& b) {
             return header;  // image data or the end before any frame
         const unsigned length = bigEndian16(b, at + 2);
         if (length < 2 || at + 2 + length > b.size()) return header;
-        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame) {
             if (length < 8) return header;
             header.format = Image::Format::Jpeg;
@@ -71,8 +71,7 @@ std::string refusal(int width, int height) {
     if (width <= 0 || height <= 0) return "it declares no pixels";
     const int gpu = Image::maxTextureSize();
     const int side = gpu > 0 && gpu < Image::kMaxSide ? gpu : Image::kMaxSide;
-    if (width > side || height > side)
-        return "it is over " + std::to_string(side) + " x " + std::to_string(side);
+    if (width > side || height > side) return "it is over " + std::to_string(side) + " x " + std::to_string(side);
     if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 > Image::kMaxBytes)
         return "it would take over " + std::to_string(Image::kMaxBytes >> 20) + " MiB";
     return {};

@@ -26,8 +26,8 @@ std::string picture(const char* kind, int w, int h) {
     const fs::path path = fs::temp_directory_path() / ("tova-image-" + std::to_string(::getpid()) + "." + kind);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
     SDL_FillRect(surface, nullptr, 0xff3366cc);
-    const int status = std::string(kind) == "png" ? IMG_SavePNG(surface, path.c_str())
-                                                  : IMG_SaveJPG(surface, path.c_str(), 90);
+    const int status =
+        std::string(kind) == "png" ? IMG_SavePNG(surface, path.c_str()) : IMG_SaveJPG(surface, path.c_str(), 90);
     SDL_FreeSurface(surface);
     std::string bytes = status == 0 ? readAll(path) : std::string();
     fs::remove(path);
@@ -89,9 +89,10 @@ TEST(ImageDecode, RefusesWhatIsNotAPictureOfASaneSize) {
     xcf += std::string("\x0d\x09\x3e\x0a\x00\x00\x00\x01\x00\x00\x00\x00", 12);
     xcf.resize(132, '\0');
     std::string bmp = "BM";
-    bmp += std::string("\x4b\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\xff\xff\x00\x00\xff\xff\x00\x00"
-                       "\x01\x00\x18\x00",
-                       28);
+    bmp += std::string(
+        "\x4b\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\xff\xff\x00\x00\xff\xff\x00\x00"
+        "\x01\x00\x18\x00",
+        28);
     bmp.resize(75, '\0');
     const std::string png = picture("png", 4, 4);
     const Case cases[] = {

@@ -38,8 +38,8 @@ std::string wav(const WavFormat& f) {
 std::string ogg(uint8_t channels, uint32_t rate) {
     std::string out = "OggS";
     out += std::string(22, '\0');
-    out += '\x01';   // one segment
-    out += '\x1e';   // of 30 bytes
+    out += '\x01';  // one segment
+    out += '\x1e';  // of 30 bytes
     out += "\x01vorbis";
     out += std::string(4, '\0');  // version 0
     out += static_cast<char>(channels);

@@ -13,10 +13,14 @@ constexpr int kChannels = 16;
 
 Mix_MusicType musicType(SoundCheck::Format format) {
     switch (format) {
-        case SoundCheck::Format::Wav: return MUS_WAV;
-        case SoundCheck::Format::OggVorbis: return MUS_OGG;
-        case SoundCheck::Format::Mp3: return MUS_MP3;
-        case SoundCheck::Format::Unknown: break;
+        case SoundCheck::Format::Wav:
+            return MUS_WAV;
+        case SoundCheck::Format::OggVorbis:
+            return MUS_OGG;
+        case SoundCheck::Format::Mp3:
+            return MUS_MP3;
+        case SoundCheck::Format::Unknown:
+            break;
     }
     return MUS_NONE;
 }
