@@ -38,19 +38,24 @@ void AudioEngine::reportMissing(const std::string& path) {
 
 std::optional<std::string> AudioEngine::readSound(const std::string& fullPath, const std::string& asked,
                                                   SoundCheck::Format* format) {
-    auto bytes = FileUtils::shared().getFileData(fullPath, "rb");
-    if (!bytes) {
-        reportMissing(asked);
-        return std::nullopt;
-    }
+    FileUtils& files = FileUtils::shared();
     std::string why;
-    const SoundCheck::Format found = SoundCheck::check(*bytes, &why);
-    if (found == SoundCheck::Format::Unknown) {
-        if (m_missingReported.insert(asked).second) log("sound %s refused: %s", asked.c_str(), why.c_str());
-        return std::nullopt;
+    // A data-directory copy whose header is unsound is given up, so that the packaged sound of its name plays.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto bytes = files.getFileData(fullPath, "rb");
+        if (!bytes) {
+            if (attempt == 0) reportMissing(asked);
+            break;
+        }
+        const SoundCheck::Format found = SoundCheck::check(*bytes, &why);
+        if (found != SoundCheck::Format::Unknown) {
+            if (format) *format = found;
+            return bytes;
+        }
+        if (!files.discardUnreadable(fullPath, why)) break;
     }
-    if (format) *format = found;
-    return bytes;
+    if (!why.empty() && m_missingReported.insert(asked).second) log("sound %s refused: %s", asked.c_str(), why.c_str());
+    return std::nullopt;
 }
 
 }  // namespace engine

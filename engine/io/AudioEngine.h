@@ -50,7 +50,8 @@ protected:
     void reportMissing(const std::string& path);
     // For the backends: the bytes of a sound whose header passed SoundCheck, and its format. A file that cannot be
     // read, or whose header is unsound, gives nullopt with one log line per name (asked: the name as the caller
-    // gave it); the audio library never sees such bytes.
+    // gave it); the audio library never sees such bytes. An unsound copy that FileUtils can give up (the host's
+    // data-directory overlay) is given up, and the sound read again from where it falls back to.
     std::optional<std::string> readSound(const std::string& fullPath, const std::string& asked,
                                          SoundCheck::Format* format = nullptr);
 

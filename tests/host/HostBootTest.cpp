@@ -13,7 +13,9 @@
 #include "engine/core/KeypadDispatcher.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/io/AudioEngine.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/audio/NullAudioEngine.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/null/NullRenderer.h"
@@ -461,9 +463,9 @@ TEST_F(HostBoot, StartsThatKeepDyingPutTheDownloadsInQuarantine) {
               1);
 }
 
-// A downloaded picture that does not decode gives way to the packaged picture of its name; the player's own files
-// are never removed, whatever a script asks to draw.
-TEST_F(HostBoot, UndecodableDownloadedPictureGivesWayToThePackagedOne) {
+// A downloaded picture that does not decode, or a sound whose header is unsound, gives way to the packaged file of
+// its name; the player's own files are never removed, whatever a script asks to draw.
+TEST_F(HostBoot, UnusableDownloadedPictureOrSoundGivesWayToThePackagedOne) {
     tova_renderer_native_init(640, 960);
     std::vector<uint8_t> pixels(4 * 3 * 2, 255);
     ASSERT_TRUE(engine::Image::savePng(assetsDir + "pic.png", pixels.data(), 3, 2));
@@ -480,4 +482,16 @@ TEST_F(HostBoot, UndecodableDownloadedPictureGivesWayToThePackagedOne) {
     ASSERT_TRUE(std::filesystem::exists(dataDir + "tovaMbz.db"));
     EXPECT_EQ(cache->addImage("tovaMbz.db"), nullptr);
     EXPECT_TRUE(std::filesystem::exists(dataDir + "tovaMbz.db"));
+
+    std::string wav = read(std::string(TOVA_GAME_DIR) + "click.wav");
+    ASSERT_GT(wav.size(), 44u);
+    write(assetsDir + "background.wav", wav);
+    wav[22] = 0;  // no channels: the audio library would divide by zero
+    write(dataDir + "background.wav", wav);
+    engine::AudioEngine::setShared(std::make_unique<engine::NullAudioEngine>());
+    EXPECT_TRUE(engine::AudioEngine::shared().playBackgroundMusic("background.wav", true));
+    EXPECT_FALSE(std::filesystem::exists(dataDir + "background.wav"));
+    EXPECT_EQ(engine::AudioEngine::shared().playEffect("tovaMbz.db"), 0u);
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "tovaMbz.db"));
+    engine::AudioEngine::end();
 }
