@@ -17,8 +17,6 @@ namespace OSLib {
 
 namespace {
 
-constexpr long kDownloadTimeoutSeconds = 1500;
-
 std::atomic<long> lowSpeedBytes{256};
 std::atomic<long> lowSpeedSeconds{30};
 
@@ -143,6 +141,10 @@ private:
 // libcurl calls it as its progress function, so its arguments must be curl_off_t.
 static_assert(std::is_same_v<curl_off_t, std::int64_t>);
 
+bool UrlTransfer::isPartInUse(const std::string& path) {
+    return PartFile::heldByAnother(path);
+}
+
 void UrlTransfer::setLowSpeedLimit(long bytesPerSecond, long seconds) {
     lowSpeedBytes.store(bytesPerSecond);
     lowSpeedSeconds.store(seconds);
@@ -209,7 +211,7 @@ int UrlTransfer::downloadFile(const std::string& url, const std::string& path, e
     webOnly(curl);
     common(curl, sink);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kDownloadTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, m_timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);

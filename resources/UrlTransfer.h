@@ -41,6 +41,8 @@ public:
     // The largest body downloadFile takes; a declared length over it is refused before the body comes.
     static constexpr std::int64_t kDefaultMaxBytes = std::int64_t{64} << 20;
     void setMaxBytes(std::int64_t bytes) { m_maxBytes = bytes; }
+    // Seconds the whole of downloadFile may take (1500 unless changed).
+    void setTimeout(long seconds) { m_timeoutSeconds = seconds; }
     // Called on the transfer's thread as bytes arrive (now, total; total 0 while unknown), beside onProgress.
     void setProgressListener(std::function<void(std::int64_t now, std::int64_t total)> listener) {
         m_listener = std::move(listener);
@@ -50,6 +52,9 @@ public:
     // download (and the screen waiting on it) for the whole time-out. Class-wide; 256 bytes per second for 30 s
     // unless changed (tests shorten it).
     static void setLowSpeedLimit(long bytesPerSecond, long seconds);
+
+    // Whether a download under way still writes to the part file at path (it holds a lock on it).
+    static bool isPartInUse(const std::string& path);
 
 private:
     static int reportProgress(void* transfer, std::int64_t downloadTotal, std::int64_t downloadNow, std::int64_t,
@@ -62,6 +67,7 @@ private:
     ResultHandler m_onError = nullptr;
     std::function<void(std::int64_t, std::int64_t)> m_listener;
     std::int64_t m_maxBytes = kDefaultMaxBytes;
+    long m_timeoutSeconds = 1500;
     void* m_handle = nullptr;  // the CURL easy handle
     bool m_globalInitialised = false;
     std::string m_path;

@@ -236,11 +236,19 @@ engine::Sprite* LoadingLayer::dialogContent(std::initializer_list<std::pair<cons
 }
 
 // Closing the dialog ends the working state, so the player can start with what the data directory holds.
-void LoadingLayer::showNetworkError(const char* secondLine) {
+void LoadingLayer::showNetworkError(const char* secondLine, const char* firstLine) {
     MessageDlg* dialog = openDialog();
     if (!dialog) return;
     dialog->setOnDismissListener(engine::CallFunc::create(this, callfunc_selector(LoadingLayer::dismiss)));
     dialog->addButton("", "btn_setting.png", "btn_setting2.png", true, nullptr, nullptr, Point(0, -65), 0.8f,
                       "lbl_sure.png");
-    dialog->setContent(dialogContent({{"network_error", 0.7f}, {secondLine, 0.4f}}));
+    dialog->setContent(dialogContent({{firstLine, 0.7f}, {secondLine, 0.4f}}));
+}
+
+// A catalogue downloaded before the text existed lacks it: the network's line stands in.
+void LoadingLayer::showUpdateFailure() {
+    const char* first = "network_error";
+    if (m_update && m_update->mismatchedFiles() > 0 && *ResourceMgr::getText("update_error_digest"))
+        first = "update_error_digest";
+    showNetworkError("network_error_2", first);
 }

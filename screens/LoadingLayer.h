@@ -72,7 +72,9 @@ private:
     // its content is a picture holding catalogue texts at the given heights.
     MessageDlg* openDialog();
     static engine::Sprite* dialogContent(std::initializer_list<std::pair<const char*, float>> lines);
-    void showNetworkError(const char* secondLine);
+    void showNetworkError(const char* secondLine, const char* firstLine = "network_error");
+    // The failed download's dialog: its first line says whether content did not match md5.xml or the network failed.
+    void showUpdateFailure();
     void showVersionDialog();
     // Starts the listing of the update; failures raise the error dialog when reportFailures.
     void startUpdate(bool reportFailures);
