@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "host/platform/GamePlatform.h"
+#include "resources/FileUtil.h"
 #include "resources/ResourceMgr.h"
 #include "store/PlayerRecordGuard.h"
 #include "store/RecordAccess.h"
@@ -98,8 +99,17 @@ void applyJournalMode(db::Database& database) {
 db::DatabaseSettings prepareOpen() {
     const std::string fileName = GamePlatform::getDataPath() + DatabaseDao::kDatabaseName;
     const std::string version = ResourceMgr::getdbVersion();
-    if (version != ResourceMgr::getdbVersionOld()) {
-        StoreFiles::remove(fileName);
+    bool damaged = false;
+    if (version != ResourceMgr::getdbVersionOld(&damaged)) {
+        // A damaged record says nothing of the store's version: the store is kept aside, as an unreadable one is,
+        // rather than deleted. Only a store of another release is discarded.
+        if (damaged && FileUtil::exist(fileName)) {
+            const std::string aside = StoreFiles::moveAside(fileName);
+            if (aside.empty()) engine::log("database kept in place: its version file is damaged and it cannot move");
+            else engine::log("database moved to: %s (its version file is damaged)", aside.c_str());
+        } else {
+            StoreFiles::remove(fileName);
+        }
         ResourceMgr::updatedbVersion(version);
     }
     db::DatabaseSettings settings;
