@@ -16,6 +16,7 @@
 #include "screens/LoadingLayer.h"
 #include "screens/MessageDlg.h"
 #include "store/DatabaseDao.h"
+#include "store/StoreTrouble.h"
 #include "store/db/Exception.h"
 
 namespace {
@@ -23,10 +24,11 @@ constexpr int kOutdatedClient = 102;
 }  // namespace
 
 void LoadingLayer::doReq() {
-    m_profileCount = static_cast<int>(DatabaseDao::getUserInfos()->count());
+    StoreTrouble::guard("reading the profiles",
+                        [&] { m_profileCount = static_cast<int>(DatabaseDao::getUserInfos()->count()); });
     m_firstRun = m_profileCount == 0;
     if (m_firstRun) {
-        DatabaseDao::initAudioData(true, true);
+        StoreTrouble::guard("storing the sound switches", [] { DatabaseDao::initAudioData(true, true); });
         loadResource();
     } else {
         checkResource();
@@ -60,7 +62,7 @@ void LoadingLayer::callBackFun(engine::Object* response) {
                                       GamePlatform::getAppChannel());
             }
         } catch (const db::Exception& error) {
-            engine::log("login answer not stored: %s", error.what());
+            StoreTrouble::report("storing the login answer", error);
         }
     }
     m_loginFinished = true;

@@ -12,6 +12,7 @@
 #include "store/PlayerRecordGuard.h"
 #include "store/RecordAccess.h"
 #include "store/StoreFiles.h"
+#include "store/StoreTrouble.h"
 #include "store/StorePlatform.h"
 #include "store/Table.h"
 #include "store/db/Exception.h"
@@ -52,7 +53,7 @@ void applySecurableCount(PropStoreInfo& prop) {
     if (!value.empty()) prop.setCountNum(static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10)));
 }
 
-enum class Opened { Ready, Unreadable, Failed };
+enum class Opened { Ready, Unreadable, NoRoom, Failed };
 
 // Uses an existing database whose pages are sound, or creates the schema in a new one. A file that is not a
 // database under this key (another key, or not a database at all) and one with a damaged page are reported as
@@ -79,8 +80,9 @@ Opened openOrCreate(db::Database& database) {
         return Opened::Ready;
     } catch (const db::DatabaseException& error) {
         engine::log("init database exception: %d, %d, %s", error.error(), error.extendedError(), error.what());
-        const bool unreadable = error.error() == SQLITE_NOTADB || error.error() == SQLITE_CORRUPT;
-        return unreadable ? Opened::Unreadable : Opened::Failed;
+        if (error.error() == SQLITE_NOTADB || error.error() == SQLITE_CORRUPT) return Opened::Unreadable;
+        if (error.error() == SQLITE_FULL || error.error() == SQLITE_IOERR) return Opened::NoRoom;
+        return Opened::Failed;
     }
 }
 
@@ -137,6 +139,15 @@ std::shared_ptr<db::Database> openStore(const db::DatabaseSettings& settings) {
                 engine::log("unreadable database moved to: %s", aside.c_str());
                 opened = openOrCreate(*database);
             }
+        }
+        // A full disk leaves no room for the log's shared index: held by this process alone, the store needs
+        // none, and what it holds can still be read.
+        if (opened == Opened::NoRoom) {
+            db::DatabaseSettings alone = settings;
+            alone.exclusiveLocking = true;
+            database = std::make_shared<db::Database>(alone);
+            opened = openOrCreate(*database);
+            engine::log("database opened for this process alone: %s", opened == Opened::Ready ? "ready" : "failed");
         }
     }
     if (opened == Opened::Ready) applyJournalMode(*database);
@@ -345,18 +356,24 @@ void DatabaseDao::setAudioInfo(AudioInfo info) {
     upsert(store(), info);
 }
 
+// Asked by every screen as it starts its music or a sound: a store that cannot be read means silence, not a failed
+// screen.
 bool DatabaseDao::musicIsPlaying() {
     waitUntilOpen();
     if (!db_) return true;
     AudioInfo audio;
-    return record_access::find(store(), kAudioId, audio) && audio.getMusic();
+    bool found = false;
+    StoreTrouble::guard("reading the sound switches", [&] { found = record_access::find(store(), kAudioId, audio); });
+    return found && audio.getMusic();
 }
 
 bool DatabaseDao::soundIsPlaying() {
     waitUntilOpen();
     if (!db_) return true;
     AudioInfo audio;
-    return record_access::find(store(), kAudioId, audio) && audio.getSound();
+    bool found = false;
+    StoreTrouble::guard("reading the sound switches", [&] { found = record_access::find(store(), kAudioId, audio); });
+    return found && audio.getSound();
 }
 
 CommonInfo* DatabaseDao::getCommonInfo(const std::string& mkey) {

@@ -2,6 +2,8 @@
 
 #include "engine/scene/Sprite.h"
 #include "tests/screens/LoadingFixture.h"
+#include "store/StoreTrouble.h"
+#include "tests/support/FullDiskVfs.h"
 #include "tests/support/RefusingPort.h"
 
 using engine::Point;
@@ -160,6 +162,28 @@ TEST_F(LoadingTest, FailedFilesLeaveTheOthersAndShowOneDialogThatSaysWhatFailed)
         ASSERT_TRUE(runUntil([&] { return done(layer); })) << c.name;
         layer->removeFromParent();
     }
+}
+
+// A full disk on a first start: the screen builds, stores what it can, tells the player once and still ends with
+// its start buttons.
+TEST_F(LoadingTest, AFullDiskStillEndsWithTheStartButtons) {
+    FullDiskVfs disk;
+    StoreTrouble::reset();
+    int notices = 0;
+    StoreTrouble::setNotice([&] { ++notices; });
+    disk.setFull(true);
+    DatabaseDao::initdb();
+    serveFiles({});
+    serveLogin(kAccepted);
+    LoadingLayer* layer = nullptr;
+    ASSERT_NO_THROW(layer = open());
+    started(layer);
+    ASSERT_TRUE(runUntil([&] { return done(layer); }));
+    EXPECT_EQ(notices, 1);
+    disk.setFull(false);
+    StoreTrouble::setNotice(nullptr);
+    StoreTrouble::reset();
+    DatabaseDao::initdb();
 }
 
 TEST_F(LoadingTest, LoginAnswerIsStoredWithItsLimitsAndTheTimeRowOnlyOnTheFirstRun) {
