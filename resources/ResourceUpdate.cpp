@@ -137,7 +137,8 @@ int ResourceUpdate::progressPercent() const {
 std::string ResourceUpdate::fetchList(const std::string& root, const std::string& channel, long budgetSeconds) {
     const Budget budget(budgetSeconds);
     OSLib::UrlTransfer transfer;
-    std::string text = transfer.doGet(root + kListName + "." + channel, budget.seconds(kListTimeoutSeconds), kListLimit);
+    std::string text =
+        transfer.doGet(root + kListName + "." + channel, budget.seconds(kListTimeoutSeconds), kListLimit);
     if (isUnusableList(text) && !budget.spent())
         text = transfer.doGet(root + kListName, budget.seconds(kListTimeoutSeconds), kListLimit);
     return isUnusableList(text) ? std::string() : text;
@@ -306,7 +307,8 @@ void ResourceUpdate::runListing() {
     HXmlParse digests;
     const bool parsed = digests.initHXmlParse(staged);
     if (!parsed || digests.entries().empty()) {
-        engine::log("md5.xml from the server %s: the previous one is kept", parsed ? "names no file" : "does not parse");
+        engine::log("md5.xml from the server %s: the previous one is kept",
+                    parsed ? "names no file" : "does not parse");
         std::remove(staged.c_str());
         if (!list.names.empty()) {
             m_listing.store(Listing::NoDigests, std::memory_order_release);
@@ -347,7 +349,8 @@ void ResourceUpdate::runDownload() {
         if (m_abandoned.load()) return;
         m_fileNow.store(0);
         m_fileTotal.store(0);
-        const Install result = installFile(m_fileBase, m_pending[static_cast<size_t>(i)], m_dataDir, m_digests, progress);
+        const Install result =
+            installFile(m_fileBase, m_pending[static_cast<size_t>(i)], m_dataDir, m_digests, progress);
         if (result != Install::Installed) ++m_failedFiles;
         if (result == Install::Mismatched) ++m_mismatchedFiles;
         m_fileTotal.store(0);

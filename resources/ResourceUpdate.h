@@ -80,8 +80,8 @@ public:
     // added when it lacks one), then a leading "nothing" marker is dropped. Names that could reach outside the
     // data directory are left out, one log line each, and a name listed twice is kept once.
     static ResourceList parseList(const std::string& text, const std::string& defaultBase);
-    // A plain file name: not empty, no "/" or "\", no control character, not starting with ".", and not md5.xml, one of the
-    // store's files (or a name beginning with one) or a script.
+    // A plain file name: not empty, no "/" or "\", no control character, not starting with ".", and not md5.xml, one of
+    // the store's files (or a name beginning with one) or a script.
     static bool isSafeName(const std::string& name);
     // A Lua script's name (ending in ".lua", in any case).
     static bool isScriptName(const std::string& name);

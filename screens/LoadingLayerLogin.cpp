@@ -38,7 +38,7 @@ void LoadingLayer::doReq() {
 
 void LoadingLayer::doRequest() {
     LoginRequest request;
-    RequestValues::fillLogin(request);
+    StoreTrouble::guard("reading the player for the login", [&] { RequestValues::fillLogin(request); });
     if (m_profileCount > 0) DatabaseDao::setUserId(request.role.id);  // the first stored profile plays
     HttpClient* client = HttpClient::create("login");
     client->setCallBackFun(this, &LoadingLayer::callBackFun);

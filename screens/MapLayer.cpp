@@ -364,6 +364,7 @@ void MapLayer::checkResourceProgress(float) {
 
 std::string MapLayer::getFigureUrl() {
     const FriendList* own = nullptr;
-    StoreTrouble::guard("reading the player's picture", [&] { own = DatabaseDao::getFriend(DatabaseDao::getUserId()); });
+    StoreTrouble::guard("reading the player's picture",
+                        [&] { own = DatabaseDao::getFriend(DatabaseDao::getUserId()); });
     return FileUtil::digestString(own ? own->getFigureUrl() : "");
 }

@@ -24,7 +24,7 @@ public:
 void StorageNotice::install() {
     StoreTrouble::setNotice([] {
         auto* pending = new PendingNotice();  // held until it has shown the dialog
-        engine::Director::shared()->getScheduler()->scheduleSelector(schedule_selector(PendingNotice::show), pending,
-                                                                      0, false);
+        engine::Director::shared()->getScheduler()->scheduleSelector(schedule_selector(PendingNotice::show), pending, 0,
+                                                                     false);
     });
 }

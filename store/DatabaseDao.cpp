@@ -12,8 +12,8 @@
 #include "store/PlayerRecordGuard.h"
 #include "store/RecordAccess.h"
 #include "store/StoreFiles.h"
-#include "store/StoreTrouble.h"
 #include "store/StorePlatform.h"
+#include "store/StoreTrouble.h"
 #include "store/Table.h"
 #include "store/db/Exception.h"
 #include "store/db/Sqlite.h"
@@ -107,8 +107,10 @@ db::DatabaseSettings prepareOpen() {
         // rather than deleted. Only a store of another release is discarded.
         if (damaged && FileUtil::exist(fileName)) {
             const std::string aside = StoreFiles::moveAside(fileName);
-            if (aside.empty()) engine::log("database kept in place: its version file is damaged and it cannot move");
-            else engine::log("database moved to: %s (its version file is damaged)", aside.c_str());
+            if (aside.empty())
+                engine::log("database kept in place: its version file is damaged and it cannot move");
+            else
+                engine::log("database moved to: %s (its version file is damaged)", aside.c_str());
         } else {
             StoreFiles::remove(fileName);
         }

@@ -7,9 +7,9 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,8 +17,8 @@
 #include "DataFolder.h"
 #include "resources/FileUtil.h"
 #include "resources/ResourceUpdate.h"
-#include "tests/protocol/LogCapture.h"
 #include "resources/UrlTransfer.h"
+#include "tests/protocol/LogCapture.h"
 #include "tests/support/ListeningServer.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/SilentPort.h"
@@ -177,7 +177,7 @@ TEST_F(ResourceUpdateTest, BadFilesAreCountedAndTheRestStillCome) {
 // A listed name is one path segment of its address whatever it holds; it is saved under its own name.
 TEST_F(ResourceUpdateTest, NamesArePercentEncodedInTheirAddress) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a b.png", "a%20b.png"}, {"c#1.png", "c%231.png"},   {"what?.txt", "what%3F.txt"},
+        {"a b.png", "a%20b.png"},   {"c#1.png", "c%231.png"}, {"what?.txt", "what%3F.txt"},
         {"100%.png", "100%25.png"}, {"x-y_z.~a", "x-y_z.~a"}, {"图片.png", "图片.png"},
     };
     for (const auto& [name, encoded] : cases)
@@ -201,7 +201,10 @@ TEST_F(ResourceUpdateTest, NamesArePercentEncodedInTheirAddress) {
 TEST_F(ResourceUpdateTest, AnUnusableDigestListKeepsThePreviousOne) {
     const std::string previous = md5Xml({{"a.png", "A"}});
     const std::pair<const char*, int> answers[] = {
-        {"", 200}, {"<resources></resources>", 200}, {"<resources><string name=", 200}, {"", 302},
+        {"", 200},
+        {"<resources></resources>", 200},
+        {"<resources><string name=", 200},
+        {"", 302},
     };
     server.set("/res6.list." + kChannel, "a.png");
     server.set("/res6/a.png", "tampered");
@@ -251,13 +254,14 @@ TEST_F(ResourceUpdateTest, ProgressFollowsTheBytesOfTheFileInFlight) {
     bool seen = false;
     httplib::Server files;
     files.Get("/big.bin", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(body.size(), "application/octet-stream", [&](size_t offset, size_t, httplib::DataSink& sink) {
-            if (offset > 0) {
-                std::unique_lock lock(mutex);
-                changed.wait_for(lock, 10s, [&] { return seen; });
-            }
-            return sink.write(body.data() + offset, body.size() / 2);
-        });
+        res.set_content_provider(body.size(), "application/octet-stream",
+                                 [&](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0) {
+                                         std::unique_lock lock(mutex);
+                                         changed.wait_for(lock, 10s, [&] { return seen; });
+                                     }
+                                     return sink.write(body.data() + offset, body.size() / 2);
+                                 });
     });
     const int port = files.bind_to_any_port("127.0.0.1");
     std::thread serving = startListening(files);

@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "engine/scene/Sprite.h"
-#include "tests/screens/LoadingFixture.h"
 #include "store/StoreTrouble.h"
+#include "tests/screens/LoadingFixture.h"
 #include "tests/support/FullDiskVfs.h"
 #include "tests/support/RefusingPort.h"
 

@@ -6,14 +6,14 @@
 
 #include "MapFixture.h"
 #include "engine/base/Array.h"
-#include "screens/MessageDlg.h"
-#include "screens/StorageNotice.h"
-#include "store/StoreTrouble.h"
-#include "tests/support/FullDiskVfs.h"
 #include "engine/core/GLView.h"
 #include "engine/core/TouchDispatcher.h"
 #include "engine/scene/ScrollView.h"
 #include "resources/FileUtil.h"
+#include "screens/MessageDlg.h"
+#include "screens/StorageNotice.h"
+#include "store/StoreTrouble.h"
+#include "tests/support/FullDiskVfs.h"
 
 namespace {
 

@@ -82,7 +82,7 @@ TEST_F(Dao, StartUpKeepsTheStoreOnlyWhenTheRecordedVersionIsTheBuiltInOne) {
         const char* name;
         std::optional<std::string> versionFile;  // nullopt: no file
         bool keeps;
-        const char* logLine;  // nullptr: none expected
+        const char* logLine;      // nullptr: none expected
         bool movedAside = false;  // a damaged record: the store is kept under another name, never deleted
     };
     // 1,000 brackets in an object: one level past the parser's depth

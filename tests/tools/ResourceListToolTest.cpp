@@ -101,7 +101,8 @@ TEST_F(ResourceListToolTest, NamesWithAddressCharactersArePublishedServedAndFetc
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(update->listing(), ResourceUpdate::Listing::Ready);
     update->startDownload();
-    for (int i = 0; i < 10000 && !update->downloadDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 10000 && !update->downloadDone(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (int i = 0; i < 10000 && update->busy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(update->failedFiles(), 0);
     for (const std::string& name : odd) EXPECT_EQ(read(data / name), "bytes of " + name) << name;

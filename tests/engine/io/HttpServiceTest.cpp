@@ -8,8 +8,8 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/io/HttpService.h"
-#include "tests/support/RefusingPort.h"
 #include "tests/support/ListeningServer.h"
+#include "tests/support/RefusingPort.h"
 
 using namespace engine;
 using namespace std::chrono_literals;
@@ -199,7 +199,8 @@ TEST_F(HttpServiceTest, AnAnswerOverTheLimitFailsWithOneCallbackAndNoBody) {
         service.send(get);
         receiver->release();
         ASSERT_TRUE(pumpUntil(service, [&] { return !results.empty(); })) << path;
-        pumpUntil(service, [] { return false; }, 100ms);  // no second callback follows
+        pumpUntil(
+            service, [] { return false; }, 100ms);  // no second callback follows
         ASSERT_EQ(results.size(), 1u) << path;
         EXPECT_FALSE(results[0].succeeded) << path;
         EXPECT_TRUE(results[0].body.empty()) << path;
