@@ -30,6 +30,7 @@ bool DeveloperTools::prepare(PlayerSettings& settings, std::string* error) {
     if (!settings.inputFile.empty()) {
         m_script = InputScript::load(settings.inputFile, error);
         if (!m_script) return false;
+        settings.inputEnd = m_script->endTime();
     }
     // Headless runs are for tests and screenshots: they take exactly what the command line says.
     if (!settings.headless && (!settings.sizeGiven || !settings.scaleGiven)) {
@@ -78,6 +79,16 @@ bool DeveloperTools::frame(double now) {
 
 void DeveloperTools::finish(double now) {
     m_now = now;
+    if (m_script && !m_quit && !m_script->finished()) {
+        const InputScript::Command* next = m_script->nextCommand();
+        if (next) {
+            engine::log("tova-player: the run ended at %.2f s, before the input's line %d (at %.2f s) and what "
+                        "follows it played",
+                        now, next->line, next->at);
+        } else {
+            engine::log("tova-player: the run ended at %.2f s, before the input's last drag lifted its finger", now);
+        }
+    }
     dumpDue(now, true);
     if (m_settings.headless || !m_view) return;
     PlayerPreferences preferences(preferencesPath());
