@@ -16,6 +16,7 @@
 #include "player/SceneDump.h"
 #include "player/SyntheticInput.h"
 #include "player/WindowZoom.h"
+#include "resources/DataFiles.h"
 
 namespace {
 std::string preferencesPath() {
@@ -55,6 +56,7 @@ void DeveloperTools::attach(engine::DesktopGLView& view, engine::DesktopInput& i
     std::vector<LiveReload::Folder> folders{{m_settings.assets, true}};
     if (m_settings.dataDir != m_settings.assets) folders.push_back({m_settings.dataDir, false});
     m_reload = std::make_unique<LiveReload>(folders, [this](const std::string& why) { reload(why); });
+    m_reload->setIgnored([](const std::string& path) { return DataFiles::writtenThisRun(path); });
     input.setEventFilter([this](const SDL_Event& event) { return handleEvent(event); });
     SyntheticInput::Files files;
     files.screenshot = std::move(takeScreenshot);
