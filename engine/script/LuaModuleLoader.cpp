@@ -23,7 +23,7 @@ int LuaModuleLoader::load(lua_State* L) {
     FileUtils& files = FileUtils::shared();
     std::optional<std::string> data = files.getFileData(path, "rb");
     if (!data) {
-        engine::log("can not get file data of %s", path.c_str());
+        // no log line: the next loader may find it, and require's own error names every place looked in
         lua_pushfstring(L, "\n\tno file '%s' through FileUtils", path.c_str());
         return 1;
     }
