@@ -31,7 +31,7 @@ int LuaModuleLoader::load(lua_State* L) {
     const std::string read = files.pathForRead(path);
     const std::string source = read == files.fullPathForFilename(path) ? path : read;
     const std::string chunkName = "@" + source;
-    if (LuaTextChunks::load(L, data->data(), data->size(), chunkName.c_str()) != 0) {
+    if (LuaTextChunks::loadFile(L, *data, chunkName.c_str()) != 0) {
         return luaL_error(L, "error loading module %s from file %s :\n\t%s", name, source.c_str(),
                           lua_tostring(L, -1));
     }
