@@ -3,8 +3,9 @@
 // OUT/assets/ is the app's assets folder: every Lua script encrypted under the build's data-file key (the format
 // the host's loaders read), the data files the game's pack.json names encrypted too, everything else (pictures,
 // sounds, fonts, other data) copied as it is, and tova-packed.json, which tells the host to decrypt its scripts.
-// OUT/site/ is the resource site for the hot update: res6/ with the game's resource files (scripts and named data
-// files encrypted the same way), res6.list, res6.list.CHANNEL and res6/md5.xml, written by tova-reslist.
+// OUT/site/ is the resource site for the hot update: res6/ with the game's resource files (named data files
+// encrypted the same way; scripts are left out, since clients take none from an update), res6.list,
+// res6.list.CHANNEL and res6/md5.xml, written by tova-reslist.
 //
 // GAME/pack.json (optional), every member optional:
 //   {"encrypt": ["lvl*"], "skip": ["server", "*.psd"], "resources": "server/res6", "channels": ["Official_and"]}
@@ -202,7 +203,13 @@ bool packResources(const fs::path& folder, const fs::path& res6, const Manifest&
             std::fprintf(stderr, "tova-pack: %s left out of the resources: not a regular file\n", name.c_str());
             continue;
         }
-        const bool encrypt = entry.path().extension() == ".lua" || matches(manifest.encrypt, name);
+        if (entry.path().extension() == ".lua") {
+            // the lists come over plain HTTP, so clients never take a script from an update
+            std::fprintf(stderr, "tova-pack: %s left out of the resources: an update carries no scripts\n",
+                         name.c_str());
+            continue;
+        }
+        const bool encrypt = matches(manifest.encrypt, name);
         if (!packFile(entry.path(), res6 / name, encrypt)) return false;
         ++*count;
     }
@@ -259,6 +266,11 @@ int main(int argc, char** argv) {
     }
     Manifest manifest;
     if (!readManifest(game, &manifest)) return 1;
+#ifdef TOVA_PACK_DEFAULT_KEY
+    std::fprintf(stderr,
+                 "tova-pack: warning: this build has the default TOVA_DATA_KEY, which every copy of the source "
+                 "holds; build the app and tova-pack with -DTOVA_DATA_KEY=<your own 32 characters> to ship\n");
+#endif
 
     // built beside OUT and renamed into place, so a failed pack leaves the earlier one as it was
     const fs::path building = out.string() + ".partial-" + std::to_string(::getpid());
