@@ -94,12 +94,13 @@ int drawNodeDrawPolygon(lua_State* L) {
     points.reserve(count);
     for (size_t i = 1; i <= count; ++i) {
         lua_rawgeti(L, 2, static_cast<int>(i));
-        if (!tova_isvalue(L, -1, "const Point", 0, &err)) {
+        const int at = lua_gettop(L);  // the type checks take absolute indices
+        if (!tova_isvalue(L, at, "const Point", 0, &err)) {
             return luaL_error(L, "error in function 'drawPolygon'.\n     point %d of argument #2 is '%s'; 'Point' "
                                  "expected.",
                               static_cast<int>(i), luaL_typename(L, -1));
         }
-        points.push_back(*static_cast<const Point*>(tolua_tousertype(L, -1, nullptr)));
+        points.push_back(*static_cast<const Point*>(tolua_tousertype(L, at, nullptr)));
         lua_pop(L, 1);
     }
     const Color4B color = *static_cast<const Color4B*>(tolua_tousertype(L, 3, nullptr));
