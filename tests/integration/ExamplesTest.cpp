@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "devserver/DevServer.h"
 #include "tests/support/JsonReading.h"
 #include "tests/support/PlayerRun.h"
 
@@ -25,17 +26,19 @@ protected:
         fs::create_directories(dir / "data");
     }
     // Plays the input on the example; false when the player did not exit with 0 or a script failed.
-    bool play(const std::string& example, const std::string& input, const std::string& environment = "") {
+    bool play(const std::string& example, const std::string& input, const std::string& environment = "",
+              const std::string& args = "") {
         std::ofstream(dir / "input.txt", std::ios::trunc) << input;
-        const std::string command = playerCommand(environment, TOVA_EXAMPLES_DIR + example, dir / "data",
-                                                  "--input '" + (dir / "input.txt").string() + "'", dir / "player.log");
+        const std::string command =
+            playerCommand(environment, TOVA_EXAMPLES_DIR + example, dir / "data",
+                          args + " --input '" + (dir / "input.txt").string() + "'", dir / "player.log");
         return std::system(command.c_str()) == 0 && log().find("LUA ERROR") == std::string::npos;
     }
     std::string log() const { return readFile(dir / "player.log"); }
     std::string file(const char* name) const { return (dir / name).string(); }
+    // Whether the dumped scene shows the text (a Label or a host's outlined label).
     static bool hasLabel(const fs::path& dump, const std::string& text) {
-        return findNode(readJson(dump)["scene"],
-                        [&](const Json::Value& n) { return n["class"] == "Label" && n["text"] == text; });
+        return findNode(readJson(dump)["scene"], [&](const Json::Value& n) { return n["text"] == text; });
     }
     // The colour at design point (x, y) of a 640 x 960 screenshot.
     static std::vector<int> pixel(const fs::path& png, int x, int y) {
@@ -111,6 +114,43 @@ TEST_F(Examples, DrawingToyDrawsSlidesAndFades) {
     EXPECT_EQ(pixel(dir / "sliding.png", 600, 400), (std::vector<int>{30, 40, 60}));
     EXPECT_TRUE(hasLabel(dir / "shapes.json", "Shapes"));
     EXPECT_TRUE(hasLabel(dir / "back.json", "Clear")) << "back on a fresh drawing page";
+}
+
+// Against the devserver: the host's loading screen logs in, a host dialog opens and closes through its button,
+// and the coin pack is bought through the purchase flow, which tells the script when it has ended.
+TEST_F(Examples, MenusOpenAHostDialogAndBuyThroughTheDevServer) {
+    devserver::DevServerOptions options;
+    options.port = 0;
+    options.content = fs::path(TOVA_EXAMPLES_DIR) / ".." / "game" / "server";
+    options.data = dir / "server";
+    devserver::DevServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
+    const bool played = play("menus",
+                             "at 4.2 tap 320 57            # the loading screen's start button\n"
+                             "at 4.6 dump " + file("menu.json") + "\n"
+                             "at 4.7 tap 320 472           # Message\n"
+                             "at 5.3 screenshot " + file("dialog.png") + "\n"
+                             "at 5.3 dump " + file("dialog.json") + "\n"
+                             "at 5.4 tap 320 366           # the dialog's button\n"
+                             "at 5.6 dump " + file("closed.json") + "\n"
+                             "at 5.7 tap 320 370           # Buy coins\n"
+                             "at 8.0 dump " + file("bought.json") + "\n"
+                             "at 8.1 quit\n",
+                             "TOVA_MAC=0a:1b:2c:3d:4e:60",
+                             "--paced --server '" + url + "tova/' --resources '" + url + "'");
+    server.stop();
+    ASSERT_TRUE(played) << log();
+    EXPECT_TRUE(hasLabel(dir / "menu.json", "Coins: 0"));
+    EXPECT_TRUE(hasLabel(dir / "dialog.json", "Hello"));
+    const std::vector<int> panel = pixel(dir / "dialog.png", 150, 400);
+    ASSERT_EQ(panel.size(), 3u);
+    EXPECT_GT(panel[0], 200) << "the host's light panel behind the message";
+    EXPECT_TRUE(hasLabel(dir / "closed.json", "The dialog said OK"));
+    EXPECT_FALSE(hasLabel(dir / "closed.json", "Hello"));
+    EXPECT_TRUE(hasLabel(dir / "bought.json", "Purchase ended"));
+    EXPECT_TRUE(hasLabel(dir / "bought.json", "Coins: 60"));
 }
 
 }  // namespace
