@@ -101,6 +101,7 @@ TEST_F(Examples, DrawingToyDrawsSlidesAndFades) {
                                 "at 0.9 drag 100 300 500 300 over 0.3\n"
                                 "at 1.4 screenshot " + file("drawn.png") + "\n"
                                 "at 1.5 tap 440 80           # Shapes\n"
+                                "at 1.7 dump " + file("sliding.json") + "\n"
                                 "at 1.7 screenshot " + file("sliding.png") + "\n"
                                 "at 2.2 dump " + file("shapes.json") + "\n"
                                 "at 2.3 tap 320 80           # Draw\n"
@@ -112,6 +113,10 @@ TEST_F(Examples, DrawingToyDrawsSlidesAndFades) {
     // half-way through the slide: the drawing on the left, the shapes page coming in on the right
     EXPECT_EQ(pixel(dir / "sliding.png", 100, 300), (std::vector<int>{60, 170, 80}));
     EXPECT_EQ(pixel(dir / "sliding.png", 600, 400), (std::vector<int>{30, 40, 60}));
+    const Json::Value sliding = readJson(dir / "sliding.json")["scene"];
+    EXPECT_EQ(sliding["class"], "TransitionSlideInR");
+    EXPECT_NEAR(sliding["progress"].asDouble(), 0.5, 0.05);
+    EXPECT_TRUE(findNode(sliding["inScene"], [](const Json::Value& n) { return n["text"] == "sliding in..."; }));
     EXPECT_TRUE(hasLabel(dir / "shapes.json", "Shapes"));
     EXPECT_TRUE(hasLabel(dir / "back.json", "Clear")) << "back on a fresh drawing page";
 }
