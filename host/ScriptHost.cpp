@@ -6,9 +6,9 @@
 #include "engine/io/FileUtils.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/LuaTextChunks.h"
+#include "host/binding/TovaModule.h"
 #include "host/platform/CryptUtil.h"
 #include "host/platform/GamePlatform.h"
-#include "host/binding/TovaModule.h"
 
 extern "C" int luaopen_cjson(lua_State* L);
 

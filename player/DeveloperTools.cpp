@@ -84,9 +84,10 @@ void DeveloperTools::finish(double now) {
     if (m_script && !m_quit && !m_script->finished()) {
         const InputScript::Command* next = m_script->nextCommand();
         if (next) {
-            engine::log("tova-player: the run ended at %.2f s, before the input's line %d (at %.2f s) and what "
-                        "follows it played",
-                        now, next->line, next->at);
+            engine::log(
+                "tova-player: the run ended at %.2f s, before the input's line %d (at %.2f s) and what "
+                "follows it played",
+                now, next->line, next->at);
         } else {
             engine::log("tova-player: the run ended at %.2f s, before the input's last drag lifted its finger", now);
         }

@@ -78,7 +78,9 @@ int nodeGetChildren(lua_State* L) {
     return 1;
 }
 
-// Lua: DrawNode:drawPolygon(table points, Color4B color, boolean filled = true, number lineWidth = 1): A closed polygon through a list of three or more Points, convex or not, filled or outlined: d:drawPolygon({Point(0, 0), Point(80, 0), Point(40, 60)}, Color4B(0, 200, 0, 255)).
+// Lua: DrawNode:drawPolygon(table points, Color4B color, boolean filled = true, number lineWidth = 1): A closed polygon
+// through a list of three or more Points, convex or not, filled or outlined: d:drawPolygon({Point(0, 0), Point(80, 0),
+// Point(40, 60)}, Color4B(0, 200, 0, 255)).
 int drawNodeDrawPolygon(lua_State* L) {
     tolua_Error err;
     const char* function = "#ferror in function 'drawPolygon'.";
@@ -96,8 +98,9 @@ int drawNodeDrawPolygon(lua_State* L) {
         lua_rawgeti(L, 2, static_cast<int>(i));
         const int at = lua_gettop(L);  // the type checks take absolute indices
         if (!tova_isvalue(L, at, "const Point", 0, &err)) {
-            return luaL_error(L, "error in function 'drawPolygon'.\n     point %d of argument #2 is '%s'; 'Point' "
-                                 "expected.",
+            return luaL_error(L,
+                              "error in function 'drawPolygon'.\n     point %d of argument #2 is '%s'; 'Point' "
+                              "expected.",
                               static_cast<int>(i), luaL_typename(L, -1));
         }
         points.push_back(*static_cast<const Point*>(tolua_tousertype(L, at, nullptr)));

@@ -29,9 +29,9 @@
 #include "store/DatabaseDao.h"
 #include "toolkit/AnimationUtil.h"
 #include "toolkit/BorderLabel.h"
+#include "toolkit/LayoutUtil.h"
 #include "toolkit/Line.h"
 #include "toolkit/OOSprite.h"
-#include "toolkit/LayoutUtil.h"
 #include "util/InternationalUtil.h"
 
 // ResourceMgr as the scripts see it: the manager's functions plus the store's two audio questions.

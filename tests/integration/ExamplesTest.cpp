@@ -79,8 +79,9 @@ TEST_F(Examples, MemoryGameKeepsTheBestScoreAcrossRuns) {
     EXPECT_TRUE(hasLabel(dir / "first.json", "Best: 7"));
     EXPECT_EQ(readFile(dir / "data" / "memory-best.txt"), "7");
 
-    ASSERT_TRUE(play("memory", "at 0.3 dump " + file("again.json") + "\n" + allPairs(0.5) + "at 2.2 screenshot " +
-                                   file("won.png") + "\nat 2.2 dump " + file("second.json") + "\n",
+    ASSERT_TRUE(play("memory",
+                     "at 0.3 dump " + file("again.json") + "\n" + allPairs(0.5) + "at 2.2 screenshot " +
+                         file("won.png") + "\nat 2.2 dump " + file("second.json") + "\n",
                      seed))
         << log();
     EXPECT_TRUE(hasLabel(dir / "again.json", "Best: 7")) << "read back from the data directory";
@@ -96,16 +97,26 @@ TEST_F(Examples, MemoryGameKeepsTheBestScoreAcrossRuns) {
 
 // Drawing in two colours, then the slide to the shapes page, which hears when the slide is over, and the fade back.
 TEST_F(Examples, DrawingToyDrawsSlidesAndFades) {
-    ASSERT_TRUE(play("drawing", "at 0.3 drag 100 500 500 500 over 0.3\n"
-                                "at 0.8 tap 160 900          # the green pen\n"
-                                "at 0.9 drag 100 300 500 300 over 0.3\n"
-                                "at 1.4 screenshot " + file("drawn.png") + "\n"
-                                "at 1.5 tap 440 80           # Shapes\n"
-                                "at 1.7 dump " + file("sliding.json") + "\n"
-                                "at 1.7 screenshot " + file("sliding.png") + "\n"
-                                "at 2.2 dump " + file("shapes.json") + "\n"
-                                "at 2.3 tap 320 80           # Draw\n"
-                                "at 3.2 dump " + file("back.json") + "\n"))
+    ASSERT_TRUE(play("drawing",
+                     "at 0.3 drag 100 500 500 500 over 0.3\n"
+                     "at 0.8 tap 160 900          # the green pen\n"
+                     "at 0.9 drag 100 300 500 300 over 0.3\n"
+                     "at 1.4 screenshot " +
+                         file("drawn.png") +
+                         "\n"
+                         "at 1.5 tap 440 80           # Shapes\n"
+                         "at 1.7 dump " +
+                         file("sliding.json") +
+                         "\n"
+                         "at 1.7 screenshot " +
+                         file("sliding.png") +
+                         "\n"
+                         "at 2.2 dump " +
+                         file("shapes.json") +
+                         "\n"
+                         "at 2.3 tap 320 80           # Draw\n"
+                         "at 3.2 dump " +
+                         file("back.json") + "\n"))
         << log();
     EXPECT_EQ(pixel(dir / "drawn.png", 300, 500), (std::vector<int>{230, 60, 60}));
     EXPECT_EQ(pixel(dir / "drawn.png", 300, 300), (std::vector<int>{60, 170, 80}));
@@ -132,19 +143,29 @@ TEST_F(Examples, MenusOpenAHostDialogAndBuyThroughTheDevServer) {
     std::string error;
     ASSERT_TRUE(server.start(&error)) << error;
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
-    const bool played = play("menus",
-                             "at 4.2 tap 320 57            # the loading screen's start button\n"
-                             "at 4.6 dump " + file("menu.json") + "\n"
-                             "at 4.7 tap 320 472           # Message\n"
-                             "at 5.3 screenshot " + file("dialog.png") + "\n"
-                             "at 5.3 dump " + file("dialog.json") + "\n"
-                             "at 5.4 tap 320 366           # the dialog's button\n"
-                             "at 5.6 dump " + file("closed.json") + "\n"
-                             "at 5.7 tap 320 370           # Buy coins\n"
-                             "at 8.0 dump " + file("bought.json") + "\n"
-                             "at 8.1 quit\n",
-                             "TOVA_MAC=0a:1b:2c:3d:4e:60",
-                             "--paced --server '" + url + "tova/' --resources '" + url + "'");
+    const bool played =
+        play("menus",
+             "at 4.2 tap 320 57            # the loading screen's start button\n"
+             "at 4.6 dump " +
+                 file("menu.json") +
+                 "\n"
+                 "at 4.7 tap 320 472           # Message\n"
+                 "at 5.3 screenshot " +
+                 file("dialog.png") +
+                 "\n"
+                 "at 5.3 dump " +
+                 file("dialog.json") +
+                 "\n"
+                 "at 5.4 tap 320 366           # the dialog's button\n"
+                 "at 5.6 dump " +
+                 file("closed.json") +
+                 "\n"
+                 "at 5.7 tap 320 370           # Buy coins\n"
+                 "at 8.0 dump " +
+                 file("bought.json") +
+                 "\n"
+                 "at 8.1 quit\n",
+             "TOVA_MAC=0a:1b:2c:3d:4e:60", "--paced --server '" + url + "tova/' --resources '" + url + "'");
     server.stop();
     ASSERT_TRUE(played) << log();
     EXPECT_TRUE(hasLabel(dir / "menu.json", "Coins: 0"));

@@ -91,7 +91,8 @@ bool readManifest(const fs::path& game, Manifest* manifest) {
         const std::optional<std::string> text = engine::FileUtils::readWholeFile(path.string(), "rb");
         Json::Value root;
         std::string error;
-        if (!text || !parseJson(*text, &root, &error)) return fail(path.string() + ": " + (text ? error : "unreadable"));
+        if (!text || !parseJson(*text, &root, &error))
+            return fail(path.string() + ": " + (text ? error : "unreadable"));
         if (!root.isObject()) return fail(path.string() + ": must hold one JSON object");
         for (const std::string& key : root.getMemberNames()) {
             if (key != "encrypt" && key != "skip" && key != "resources" && key != "channels")
@@ -217,14 +218,13 @@ bool packResources(const fs::path& folder, const fs::path& res6, const Manifest&
 }
 
 // tova-reslist writes the lists: beside this program in a build tree, else where the build put it, else on PATH.
-std::string reslistProgram(const char* argv0) {
+std::string reslistProgram() {
     std::error_code ec;
     const fs::path self = fs::canonical("/proc/self/exe", ec);
     for (const fs::path& candidate : {self.parent_path().parent_path() / "tova-reslist" / "tova-reslist",
                                       self.parent_path() / "tova-reslist", fs::path(TOVA_RESLIST_PATH)}) {
         if (!ec && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
     }
-    (void)argv0;
     return "tova-reslist";
 }
 
@@ -289,9 +289,9 @@ int main(int argc, char** argv) {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) marker["encrypted"].append(name);
     packed = packed &&
-                  writeFile(building / "assets" / kMarker, Json::writeString(Json::StreamWriterBuilder(), marker)) &&
-                  packResources(resources, building / "site" / "res6", manifest, &resourceCount) &&
-                  writeLists(reslistProgram(argv[0]), building / "site", manifest.channels);
+             writeFile(building / "assets" / kMarker, Json::writeString(Json::StreamWriterBuilder(), marker)) &&
+             packResources(resources, building / "site" / "res6", manifest, &resourceCount) &&
+             writeLists(reslistProgram(), building / "site", manifest.channels);
     if (packed) {
         fs::remove_all(out, ec);  // an earlier pack (checked above) or an empty folder
         fs::rename(building, out, ec);
@@ -302,7 +302,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("tova-pack: %s: %d scripts and %d data files encrypted, %d files copied; %d resource files in %s\n",
-                out.c_str(), counts.scripts, counts.encrypted, counts.copied, resourceCount,
-                (out / "site").c_str());
+                out.c_str(), counts.scripts, counts.encrypted, counts.copied, resourceCount, (out / "site").c_str());
     return 0;
 }
