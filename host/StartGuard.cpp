@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +16,17 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/io/FileUtils.h"
+#include "resources/HXmlParse.h"
 #include "resources/ResourceMgr.h"
+#include "resources/ResourceUpdate.h"
 #include "store/DatabaseDao.h"
 
 std::string StartGuard::s_notePath;
 unsigned StartGuard::s_clearEntry = 0;
 
 namespace {
+
+constexpr char kDigestsName[] = "md5.xml";
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -56,7 +62,26 @@ bool StartGuard::isKept(const std::string& baseName) {
            startsWith(baseName, kNoteName);
 }
 
+bool StartGuard::isDownloaded(const std::string& baseName, const std::set<std::string>& listed) {
+    if (isKept(baseName)) return false;
+    if (baseName == kDigestsName || listed.count(baseName)) return true;
+    // the screens' pictures, named by the MD5 of their address
+    return baseName.size() == 32 &&
+           std::all_of(baseName.begin(), baseName.end(), [](char c) { return std::isxdigit(c) && !std::isupper(c); });
+}
+
 int StartGuard::quarantine(const std::string& dataDirectory) {
+    ResourceUpdate::removeLeftovers(dataDirectory);  // what a killed update left half-written
+    // The resources an update installed are the names md5.xml gives (the data directory's, and the packaged one's
+    // for files that replaced packaged ones); everything else may be the game's own files and stays.
+    std::set<std::string> listed;
+    for (const std::string& digests :
+         {dataDirectory + kDigestsName,
+          engine::FileUtils::shared().engine::FileUtils::fullPathForFilename(kDigestsName)}) {
+        HXmlParse parser;
+        if (parser.initHXmlParse(digests))
+            for (const auto& [name, digest] : parser.entries()) listed.insert(name);
+    }
     const std::string folder = dataDirectory + kQuarantineFolder + "/";
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         engine::log("start guard: cannot make %s: %s", folder.c_str(), std::strerror(errno));
@@ -67,10 +92,10 @@ int StartGuard::quarantine(const std::string& dataDirectory) {
     int moved = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name == "." || name == ".." || isKept(name)) continue;
+        if (!isDownloaded(name, listed)) continue;
         const std::string path = dataDirectory + name;
         struct stat st {};
-        // plain files and links only: the quarantine folder itself and anything else stay where they are
+        // plain files and links only: folders (the quarantine, a game's own) stay where they are
         if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) continue;
         if (::rename(path.c_str(), (folder + name).c_str()) == 0) {
             ++moved;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "host/platform/OverlayFileUtils.h"
 #include "resources/ResourceMgr.h"
 #include "screens/MessageDlg.h"
+#include "store/DatabaseDao.h"
 #include "toolkit/SoundMenu.h"
 
 namespace {
@@ -434,26 +436,39 @@ TEST_F(HostBoot, StartsThatKeepDyingPutTheDownloadsInQuarantine) {
     ASSERT_TRUE(std::filesystem::exists(dataDir + "tovaMbz.db"));
 
     // One start that died: nothing is moved yet.
-    write(dataDir + "Home.lua", "home = 'downloaded'");
-    write(dataDir + "md5.xml", "<r/>");
-    write(dataDir + "bk_default.png", "downloaded picture");
+    const std::string picture = "0123456789abcdef0123456789abcdef";  // a screen's picture, named by its address
+    write(dataDir + "md5.xml", R"(<resources><string name="bk_default.png">d41d8cd98f00b204e9800998ecf8427e</string>
+        <string name="news.txt">d41d8cd98f00b204e9800998ecf8427e</string></resources>)");
+    const std::vector<std::string> downloads = {"md5.xml", "bk_default.png", "news.txt", picture};
+    for (const std::string& name : downloads)
+        if (name != "md5.xml") write(dataDir + name, "downloaded");
+    write(dataDir + ".news.txt.new", "half an update");
+    write(dataDir + "best_score", "900");  // the game's own files, which no update brought
+    write(dataDir + "saves/slot1", "level 7");
     write(note, "1\n");
     tova_renderer_native_init(640, 960);
-    EXPECT_EQ(global("home"), "downloaded");
     EXPECT_EQ(read(note), "2\n");
     tova_host_shutdown();  // an orderly end clears the note: put back what a second death leaves
     EXPECT_FALSE(std::filesystem::exists(note));
+    for (const std::string& name : downloads) EXPECT_TRUE(std::filesystem::exists(dataDir + name)) << name;
     write(note, "2\n");
 
     std::vector<std::string> log;
-    engine::LogSink previous = engine::setLogSink([&log](const std::string& line) { log.push_back(line); });
+    std::mutex logged;  // the store opens on a thread of its own and logs from there
+    engine::LogSink previous = engine::setLogSink([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(logged);
+        log.push_back(line);
+    });
     tova_renderer_native_init(640, 960);
+    DatabaseDao::waitUntilOpen();
     engine::setLogSink(previous);
-    EXPECT_EQ(global("home"), "packaged");
-    for (const char* name : {"Home.lua", "md5.xml", "bk_default.png"}) {
+    for (const std::string& name : downloads) {
         EXPECT_FALSE(std::filesystem::exists(dataDir + name)) << name;
         EXPECT_TRUE(std::filesystem::exists(dataDir + "quarantine/" + name)) << name;
     }
+    EXPECT_FALSE(std::filesystem::exists(dataDir + ".news.txt.new"));
+    EXPECT_EQ(read(dataDir + "best_score"), "900");
+    EXPECT_EQ(read(dataDir + "saves/slot1"), "level 7");
     EXPECT_FALSE(read(dataDir + "tovaMbz.db").empty());
     EXPECT_FALSE(std::filesystem::exists(dataDir + "quarantine/tovaMbz.db"));
     EXPECT_TRUE(std::filesystem::exists(dataDir + "db_version.config"));
