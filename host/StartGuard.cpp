@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -55,6 +57,23 @@ bool writeCount(const std::string& path, int count) {
     return ok;
 }
 
+// The base names of every packaged file: the assets root and the search paths outside the data directory.
+std::set<std::string> packagedNames(const std::string& dataDirectory) {
+    namespace fs = std::filesystem;
+    const engine::FileUtils& files = engine::FileUtils::shared();
+    std::vector<std::string> roots{files.getAssetsRoot()};
+    for (const std::string& path : files.getSearchPaths())
+        if (!path.empty() && path[0] == '/') roots.push_back(path);
+    std::set<std::string> names;
+    for (const std::string& root : roots) {
+        if (root.empty() || startsWith(root, dataDirectory) || startsWith(dataDirectory, root + "/")) continue;
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
+            if (it->is_regular_file(error)) names.insert(it->path().filename().string());
+    }
+    return names;
+}
+
 }  // namespace
 
 bool StartGuard::isKept(const std::string& baseName) {
@@ -82,6 +101,9 @@ int StartGuard::quarantine(const std::string& dataDirectory) {
         if (parser.initHXmlParse(digests))
             for (const auto& [name, digest] : parser.entries()) listed.insert(name);
     }
+    // and a file of a packaged name replaced the packaged one (the overlay matches base names in any folder),
+    // whichever update brought it
+    const std::set<std::string> packaged = packagedNames(dataDirectory);
     const std::string folder = dataDirectory + kQuarantineFolder + "/";
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         engine::log("start guard: cannot make %s: %s", folder.c_str(), std::strerror(errno));
@@ -92,7 +114,8 @@ int StartGuard::quarantine(const std::string& dataDirectory) {
     int moved = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (!isDownloaded(name, listed)) continue;
+        if (name == "." || name == ".." || isKept(name) || !(isDownloaded(name, listed) || packaged.count(name)))
+            continue;
         const std::string path = dataDirectory + name;
         struct stat st {};
         // plain files and links only: folders (the quarantine, a game's own) stay where they are

@@ -29,8 +29,8 @@ public:
     // Whether a file of the data directory came from the network: md5.xml, a name it lists (listed) or a screen's
     // picture (named by the MD5 of its address); never a kept file.
     static bool isDownloaded(const std::string& baseName, const std::set<std::string>& listed);
-    // Removes what a killed update left and moves every downloaded plain file of dataDirectory into
-    // dataDirectory + kQuarantineFolder; the number moved.
+    // Removes what a killed update left and moves every downloaded plain file of dataDirectory (isDownloaded, or
+    // of a name the packaged assets hold) into dataDirectory + kQuarantineFolder; the number moved.
     static int quarantine(const std::string& dataDirectory);
 
 private:

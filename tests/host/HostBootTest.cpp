@@ -439,7 +439,8 @@ TEST_F(HostBoot, StartsThatKeepDyingPutTheDownloadsInQuarantine) {
     const std::string picture = "0123456789abcdef0123456789abcdef";  // a screen's picture, named by its address
     write(dataDir + "md5.xml", R"(<resources><string name="bk_default.png">d41d8cd98f00b204e9800998ecf8427e</string>
         <string name="news.txt">d41d8cd98f00b204e9800998ecf8427e</string></resources>)");
-    const std::vector<std::string> downloads = {"md5.xml", "bk_default.png", "news.txt", picture};
+    write(assetsDir + "images/title.png", "packaged");  // md5.xml no longer names it, but it hid a packaged file
+    const std::vector<std::string> downloads = {"md5.xml", "bk_default.png", "news.txt", picture, "title.png"};
     for (const std::string& name : downloads)
         if (name != "md5.xml") write(dataDir + name, "downloaded");
     write(dataDir + ".news.txt.new", "half an update");
