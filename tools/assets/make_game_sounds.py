@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Synthesises the sample game's sounds as 16-bit mono WAV, with the standard library only: a chime for gems that
-clear, a rising run of notes for a won level and a falling one for a lost level.
+clear, a rising run of notes for a won level and a falling one for a lost level, a soft tick for a gem touched
+and a short note for each gem a chain links.
 
 Run from the repository root: tools/assets/make_game_sounds.py; it rewrites game/clear.wav, game/win.wav and
-game/lose.wav.
+game/lose.wav, game/touch.wav and game/link.wav.
 """
 import math
 import struct
@@ -32,3 +33,5 @@ game = Path(__file__).resolve().parents[2] / "game"
 write(game / "clear.wav", note(1320, 0.12) + note(1760, 0.18))
 write(game / "win.wav", sum((note(f, 0.16) for f in (523, 659, 784, 1047)), []) + note(1047, 0.4))
 write(game / "lose.wav", sum((note(f, 0.2) for f in (392, 330, 262)), []) + note(196, 0.5))
+write(game / "touch.wav", note(880, 0.07, 0.25))
+write(game / "link.wav", note(1175, 0.09, 0.3))
