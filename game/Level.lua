@@ -118,6 +118,7 @@ local function spendLife()
     DatabaseDao:setUserInfo(player)
 end
 
+-- The player's lives (0 without a player record).
 local function livesLeft()
     local player = profile()
     return player and player:getLife() or 0
@@ -402,15 +403,24 @@ function Level.scene(level, onLeave)
         dialog:addChild(summary, 10)
         local ranking = RankNode:create(dialog, level, Social.LOST)
         if ranking then ranking:setPosition(Point(0, 190)) end
-        local lives = livesLeft()
-        if lives > 0 then
-            dialog:addButton02("lbl_retry", "btn_green.png", "btn_green.png", true, retry, Point(0, 0))
-        end
+        -- the retry needs a life (a player the store does not know yet plays on freely); without one it says so
+        -- and leads to the map, which offers the friends' list, where friends send lives
+        local player = profile()
+        dialog:addButton02("lbl_retry", "btn_green.png", "btn_green.png", true, function()
+            if player and livesLeft() <= 0 then
+                local note = MessageDlg:create03("", text("lbl_no_life_title"), text("lbl_no_life"), true, true)
+                note:addButton02("lbl_continue", "btn_green.png", "btn_green.png", true, leave, Point(0, 0))
+                return
+            end
+            retry()
+        end, Point(0, 0))
         dialog:addButton02("lbl_to_map", "btn_green.png", "btn_green.png", true, leave, Point(0, 0))
-        local livesLine = Label:create(text("lbl_lives_left", lives), font, 24)
-        livesLine:setColor(Color3B(120, 60, 40))
-        livesLine:setPosition(Point(panel.x, panel.y - 250))
-        dialog:addChild(livesLine, 10)
+        if player then
+            local livesLine = Label:create(text("lbl_lives_left", livesLeft()), font, 24)
+            livesLine:setColor(Color3B(120, 60, 40))
+            livesLine:setPosition(Point(panel.x, panel.y - 250))
+            dialog:addChild(livesLine, 10)
+        end
     end
 
     guide = GuideLayer:create(level, scene)
