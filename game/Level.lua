@@ -240,7 +240,9 @@ function Level.scene(level, onLeave)
         if over or not autoplay then return end
         local delay = def.timed and TIMED_AUTOPLAY_DELAY or AUTOPLAY_DELAY
         layer:runAction(Sequence:create(DelayTime:create(delay), CallFunc:create(function()
-            if over or lessonRunning() or outOfTurns() or board.busy then return end
+            if over or outOfTurns() then return end
+            -- a lesson still waiting for its last tap, or a prop at work: look again later
+            if lessonRunning() or board.busy then return playOn() end
             local chain = board.rules:bestChain(goal ~= nil)
             if chain then board:play(chain) end
         end)))
