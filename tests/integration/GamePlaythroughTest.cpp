@@ -317,8 +317,9 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
     // The first account comes back: its results reach the server at the login; the shop sells it a hammer and a
     // pack of coins, the badge panel shows its badge, and it sends every friend a life.
     const std::string shopping =
-        at(4.2, "tap 320 179") + at(5.0, "tap 435 926") + at(6.0, "tap 480 614") + at(9.0, "tap 480 365") +
-        screenshot(12.0, "shop") + at(12.5, "tap 320 115") + at(13.5, "tap 576 917") + screenshot(14.5, "badges") +
+        at(4.2, "tap 320 179") + at(5.0, "tap 435 926") + at(6.0, "tap 480 614") + screenshot(6.5, "shop-confirm") +
+        at(6.6, "tap 215 368") + at(9.0, "tap 480 365") + at(9.6, "tap 215 368") + screenshot(12.0, "shop") +
+        at(12.5, "tap 320 115") + at(13.5, "tap 576 917") + screenshot(14.5, "badges") +
         dump(14.5, dir / "badges.json") + at(15.0, "tap 65 892") + at(15.8, "tap 90 48") + at(16.8, "tap 130 767") +
         screenshot(17.2, "social-send") + at(17.4, "tap 420 80") + at(18.5, "quit");
     ASSERT_TRUE(play(first, "shopping", shopping, 19));
@@ -389,7 +390,8 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
 // acknowledged before, stays in both stores, and the second goes through once the server is back.
 TEST_F(GamePlaythrough, APurchaseSurvivesTheServerKilledAndRestarted) {
     const std::string shopping = at(4.2, "tap 320 179") + at(5.0, "tap 435 926") + at(6.0, "tap 480 614") +
-                                 at(13.0, "tap 480 365") + screenshot(17.0, "shop-after-restart") + at(17.5, "quit");
+                                 at(6.6, "tap 215 368") + at(13.0, "tap 480 365") + at(13.6, "tap 215 368") +
+                                 screenshot(17.0, "shop-after-restart") + at(17.5, "quit");
     const pid_t player = spawn(first, "shopping", shopping, 18);
     const fs::path log = root() / first.name / "shopping.log";
     ASSERT_TRUE(waitFor([&] { return readFile(log).find("is paid") != std::string::npos; })) << readFile(log);

@@ -88,7 +88,8 @@ protected:
     DevServerJavaSide side;
 };
 
-// A tap on each buy button runs the whole purchase; the counts on screen follow the store.
+// A tap on each buy button asks first, with the price; yes runs the whole purchase, the counts on screen follow
+// the store and a note says the purchase went through.
 TEST_F(ShopScene, PurchasesChangeTheCountsOnScreen) {
     engine::Ref<LoginResponse> login = logInThroughChannel([] { frames(1); });
     ASSERT_TRUE(login);
@@ -106,11 +107,24 @@ TEST_F(ShopScene, PurchasesChangeTheCountsOnScreen) {
     ASSERT_TRUE(runUntil([] { return text(100) == "金币：40"; })) << text(100);
     EXPECT_EQ(text(201), "锤子 ×0");
 
-    tap(480, 960 * 0.64f);  // buy one hammer
+    EXPECT_EQ(text(301), "单价 ¥2.00");
+    const auto confirmed = [](float x, float y) {
+        tap(x, y);
+        frames(30);       // the question pops in
+        tap(215, 368);    // its first button: pay
+    };
+    confirmed(480, 960 * 0.64f);  // buy one hammer
     ASSERT_TRUE(runUntil([] { return text(201) == "锤子 ×1"; })) << text(201);
-    tap(480, 960 * 0.51f);  // one shuffle
+    frames(40);
+    EXPECT_EQ(text(400), "购买成功！");
+    confirmed(480, 960 * 0.51f);  // one shuffle
     ASSERT_TRUE(runUntil([] { return text(202) == "重排 ×1"; })) << text(202);
-    tap(480, 960 * 0.38f);  // the coin pack
+    tap(480, 960 * 0.38f);  // the coin pack, asked and not paid: nothing changes
+    frames(30);
+    tap(425, 368);
+    frames(60);
+    EXPECT_EQ(text(100), "金币：40");
+    confirmed(480, 960 * 0.38f);  // the coin pack
     ASSERT_TRUE(runUntil([] { return text(100) == "金币：100"; })) << text(100);
     EXPECT_EQ(text(201), "锤子 ×1");
 }
