@@ -178,6 +178,7 @@ def main():
     png(GAME / "lbl_send.png", 150, 40, caption(150, 40, "赠送", (255, 255, 255)))
     png(GAME / "lbl_clear.png", 170, 40, caption(170, 40, "接受", (255, 255, 255)))
     png(GAME / "morentouxiang.png", 70, 70, avatar(70))
+    png(GAME / "icon_coin.png", 48, 48, box(48, 48, 24, (255, 205, 70), (170, 110, 20), 4, "¥", (170, 110, 20), 3))
     png(GAME / "xiaoxiicon.png", 90, 90, envelope(90, (255, 255, 255), (200, 120, 60)))
     png(GAME / "xiaoxiicon2.png", 90, 90, envelope(90, (225, 225, 225), (170, 100, 50)))
     png(GAME / "xiaoxiicon_shuzibeijing.png", 36, 36, disc(36, (230, 40, 50), (255, 255, 255), 3))
