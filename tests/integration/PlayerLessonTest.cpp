@@ -108,6 +108,8 @@ struct Lesson {
     const char* lastText;                     // the text shown during the last move (or before the last tap)
 };
 
+void PrintTo(const Lesson& lesson, std::ostream* out) { *out << "level " << lesson.level; }
+
 class PlayerLessonPaths : public PlayerLesson, public ::testing::WithParamInterface<Lesson> {};
 
 // A tap on the first move's gem first (it links nothing: it clears nothing and costs nothing), then every move
