@@ -101,7 +101,18 @@ function Shop.scene(onBack)
 
     -- what a purchase under way waits for: the holding or the coins above what they were
     local waiting
+    -- One purchase at a time: the host refuses a buy while another purchase is under way, and the page waits
+    -- for that one to end behind a wait of its own.
+    local wait
+    local function waitForPurchase()
+        if not wait then wait = MessageDlg:create02("tv_min_bg.png", "", text("lbl_handling"), true) end
+    end
+
     local function refresh()
+        if wait and not PayLayer:isUnderWay() then
+            wait:dismiss()
+            wait = nil
+        end
         coinLabel:setString(text("lbl_shop_coins", coins()))
         for _, id in ipairs(PROPS) do
             propLabels[id]:setString(text("lbl_shop_held", propName(id), held(id)))
@@ -125,9 +136,12 @@ function Shop.scene(onBack)
         button(layer, text("lbl_shop_buy", BUY_COUNT), at(0.75, y), 0.5, function()
             confirm(text("lbl_shop_held", propName(id), BUY_COUNT), propPrice(id), function()
                 local before = held(id)
-                waiting = function() return held(id) > before end
                 -- The flow holds itself until its purchase ends; the store is read again below.
-                PayLayer:create():pay(id, BUY_COUNT)
+                if PayLayer:create():pay(id, BUY_COUNT) then
+                    waiting = function() return held(id) > before end
+                else
+                    waitForPurchase()
+                end
             end)
         end)
     end
@@ -138,8 +152,11 @@ function Shop.scene(onBack)
         local product = pack()
         confirm(packText(), product and product:getPrice() or 0, function()
             local before = coins()
-            waiting = function() return coins() > before end
-            Payer:create(refresh):pay(COIN_PACK)
+            if Payer:create(refresh):pay(COIN_PACK) then
+                waiting = function() return coins() > before end
+            else
+                waitForPurchase()
+            end
         end)
     end)
 
