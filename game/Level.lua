@@ -450,6 +450,10 @@ function Level.scene(level, onLeave)
     -- The props: the hammer clears the next gem touched, the shuffle deals the board anew; with none held, the
     -- shop opens (over the level, which waits).
     local propCounts = {}
+    -- while the hammer waits for its gem, a line over the props says what to do
+    local hammerTip = label(layer, text("lbl_prop_hammer_tip"), 24, Point(size.width / 2, 112), 7)
+    hammerTip:setColor(Color3B(255, 240, 140))
+    hammerTip:setVisible(false)
     local function showProps()
         for prop, l in pairs(propCounts) do l:setString("×" .. held(prop)) end
     end
@@ -466,9 +470,12 @@ function Level.scene(level, onLeave)
             if prop == HAMMER then
                 if board.tool then
                     board:disarm()
+                    hammerTip:setVisible(false)
                     return
                 end
+                hammerTip:setVisible(true)
                 board:armHammer(function()
+                    hammerTip:setVisible(false)
                     useProp(HAMMER)
                     showProps()
                 end)

@@ -352,7 +352,8 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
     // The hammer bought is used in a level: it clears the gem tapped after it, and the holding goes down, marked
     // changed for the next login.
     ASSERT_TRUE(play(first, "prop",
-                     at(1.5, "tap 245 50") + at(2.0, "tap " + cell(3, 4)) + screenshot(2.2, "level-hammer") +
+                     at(1.5, "tap 245 50") + screenshot(1.8, "level-hammer-armed") + at(2.0, "tap " + cell(3, 4)) +
+                         screenshot(2.2, "level-hammer") +
                          at(3.0, "quit"),
                      4, "TOVA_SCENE=level TOVA_LEVEL=9"));
     EXPECT_NE(readFile(dir / "prop.log").find("board: prop 1 used, 0 left"), std::string::npos)
