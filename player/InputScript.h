@@ -27,7 +27,7 @@ public:
         engine::Point from, to;
         std::vector<engine::Point> path;  // drags: from, the points between, to
         double duration = 0;              // drags
-        std::string argument;  // key name, text or file
+        std::string argument;             // key name, text or file
         int line = 0;
     };
 

@@ -14,8 +14,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <string>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -216,7 +216,7 @@ protected:
     }
     static std::string lessonThree(double t) {
         const std::vector<std::tuple<int, int, std::vector<std::pair<int, int>>>> moves = {
-            {4, 0, {{D, 0}}},  {3, 1, {{D, 0}}},  {4, 1, {{D, D}}},  {0, 5, {{0, -D}}},   {1, 4, {{0, -D}}},
+            {4, 0, {{D, 0}}},   {3, 1, {{D, 0}}},  {4, 1, {{D, D}}},  {0, 5, {{0, -D}}},   {1, 4, {{0, -D}}},
             {1, 5, {{-D, -D}}}, {4, 3, {{0, -D}}}, {5, 6, {{-D, 0}}}, {4, 6, {{0, 2 * D}}}};
         std::string input;
         for (const auto& [c, r, by] : moves) {
@@ -243,16 +243,17 @@ protected:
 TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
     const fs::path dir = root() / first.name;
     // The first start: the download and the login, the start button, level 1 from the map with its lesson played
-    // by taps and the rest by the board itself, the result, the walk to level 2 (which opens by itself with its
-    // lesson), level 2's ranking (binding the social account from it), giving level 2 up and its short ranking,
-    // and back to the map.
+    // by its finger paths and the rest by the board itself, the result, the walk to level 2 (which opens by itself
+    // with its lesson), level 2's ranking (binding the social account from it), giving level 2 up (asked first),
+    // its lost dialog with the short ranking, the retry, level 2's lesson and the board's win, and the walk that
+    // opens level 3.
     const std::string firstEvening =
         firstStartToLevelOneWon() + dump(26.8, dir / "won.json") + at(27.5, "tap 320 368") +
         screenshot(29.5, "map-walk") + dump(33.5, dir / "level2.json") + at(33.6, "tap 560 50") +
         screenshot(34.2, "ranking-unbound") + at(34.3, "tap 320 522") + screenshot(36.0, "ranking-world") +
-        dump(36.0, dir / "world.json") + at(36.2, "tap 320 157") + at(37.0, "tap 80 50") +
-        screenshot(37.6, "give-up") + at(37.8, "tap 215 368") + dump(39.0, dir / "lost.json") +
-        screenshot(39.0, "level-lost") + at(39.5, "tap 215 158") +
+        dump(36.0, dir / "world.json") + at(36.2, "tap 320 157") + at(37.0, "tap 80 50") + screenshot(37.6, "give-up") +
+        at(37.8, "tap 215 368") + dump(39.0, dir / "lost.json") + screenshot(39.0, "level-lost") +
+        at(39.5, "tap 215 158") +
         // the retry: level 2 again, its lesson by its paths, then the board plays it through
         dump(41.5, dir / "retry.json") + at(41.6, "tap 320 120") + lessonTwo(42.2) + at(48.5, "tap 320 120") +
         screenshot(60.0, "level2-won") + at(60.2, "tap 320 368") +
@@ -276,10 +277,10 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
     EXPECT_EQ(log.find(" cleared 0 "), std::string::npos) << log;
 
     // Level 3, opened from the map, has a lesson of pairs: each walked by its finger path clears two gems.
-    ASSERT_TRUE(play(first, "lesson-three",
-                     lessonThree(1.0) + screenshot(5.3, "level3-lesson") + dump(19.5, dir / "level3-end.json") +
-                         at(19.6, "quit"),
-                     21, "TOVA_SCENE=level TOVA_LEVEL=3"));
+    ASSERT_TRUE(play(
+        first, "lesson-three",
+        lessonThree(1.0) + screenshot(5.3, "level3-lesson") + dump(19.5, dir / "level3-end.json") + at(19.6, "quit"),
+        21, "TOVA_SCENE=level TOVA_LEVEL=3"));
     EXPECT_FALSE(holds(dir / "level3-end.json", "GuideLayer")) << "level 3's lesson was walked to its end";
     const std::string three = readFile(dir / "lesson-three.log");
     EXPECT_NE(three.find("board: move 9 chain 3 cleared 3"), std::string::npos) << three;
@@ -353,8 +354,7 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
     // changed for the next login.
     ASSERT_TRUE(play(first, "prop",
                      at(1.5, "tap 245 50") + screenshot(1.8, "level-hammer-armed") + at(2.0, "tap " + cell(3, 4)) +
-                         screenshot(2.2, "level-hammer") +
-                         at(3.0, "quit"),
+                         screenshot(2.2, "level-hammer") + at(3.0, "quit"),
                      4, "TOVA_SCENE=level TOVA_LEVEL=9"));
     EXPECT_NE(readFile(dir / "prop.log").find("board: prop 1 used, 0 left"), std::string::npos)
         << readFile(dir / "prop.log");

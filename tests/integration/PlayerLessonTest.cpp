@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/PlayerRun.h"
 #include "tests/support/JsonReading.h"
+#include "tests/support/PlayerRun.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +38,7 @@ protected:
 
 public:
     struct Move {
-        int c, r;                              // the finger's start
+        int c, r;                             // the finger's start
         std::vector<std::pair<int, int>> by;  // then its moves
     };
 
@@ -58,10 +58,9 @@ protected:
         fs::create_directories(dir);
         std::ofstream(dir / "input.txt") << input;
         const fs::path log = dir / "player.log";
-        const std::string command = playerCommand(environment, TOVA_GAME_DIR, dir / "data",
-                                                  "--seconds " + std::to_string(seconds) + " --input '" +
-                                                      (dir / "input.txt").string() + "'",
-                                                  log);
+        const std::string command = playerCommand(
+            environment, TOVA_GAME_DIR, dir / "data",
+            "--seconds " + std::to_string(seconds) + " --input '" + (dir / "input.txt").string() + "'", log);
         const bool ran = std::system(command.c_str()) == 0;
         fs::remove_all(dir / "data");
         const std::string text = readFile(log);
@@ -102,13 +101,15 @@ protected:
 
 struct Lesson {
     int level;
-    int tapsBefore;                           // taps on the overlay before the first move
+    int tapsBefore;                         // taps on the overlay before the first move
     std::vector<PlayerLesson::Move> moves;  // the finger paths of the lesson's table
-    bool tapAfter;                            // a last tap on the overlay ends it
-    const char* lastText;                     // the text shown during the last move (or before the last tap)
+    bool tapAfter;                          // a last tap on the overlay ends it
+    const char* lastText;                   // the text shown during the last move (or before the last tap)
 };
 
-void PrintTo(const Lesson& lesson, std::ostream* out) { *out << "level " << lesson.level; }
+void PrintTo(const Lesson& lesson, std::ostream* out) {
+    *out << "level " << lesson.level;
+}
 
 class PlayerLessonPaths : public PlayerLesson, public ::testing::WithParamInterface<Lesson> {};
 
@@ -160,18 +161,33 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, PlayerLessonPaths,
     ::testing::Values(
         // a row of six, a column with a slant at its end, a row of seven, a long slant down
-        Lesson{1, 2, {{0, 0, {{5 * D, 0}}}, {0, 1, {{D, -7 * D}}}, {0, 4, {{6 * D, 0}}}, {6, 0, {{-D, -8 * D}}}},
-               false, "lbl_guide_level1_step10"},
+        Lesson{1,
+               2,
+               {{0, 0, {{5 * D, 0}}}, {0, 1, {{D, -7 * D}}}, {0, 4, {{6 * D, 0}}}, {6, 0, {{-D, -8 * D}}}},
+               false,
+               "lbl_guide_level1_step10"},
         // chains that bend
-        Lesson{2, 1,
-               {{1, 0, {{0, -6 * D}, {D, 0}}}, {2, 2, {{0, -2 * D}, {D, 0}, {0, 4 * D}}},
+        Lesson{2,
+               1,
+               {{1, 0, {{0, -6 * D}, {D, 0}}},
+                {2, 2, {{0, -2 * D}, {D, 0}, {0, 4 * D}}},
                 {4, 2, {{3 * D, 0}, {0, -2 * D}, {-D, 0}}}},
-               true, "lbl_guide_level2_step5"},
+               true,
+               "lbl_guide_level2_step5"},
         // pairs, across, down and diagonally, and a last chain of three
-        Lesson{3, 0,
-               {{4, 0, {{D, 0}}}, {3, 1, {{D, 0}}}, {4, 1, {{D, D}}}, {0, 5, {{0, -D}}}, {1, 4, {{0, -D}}},
-                {1, 5, {{-D, -D}}}, {4, 3, {{0, -D}}}, {5, 6, {{-D, 0}}}, {4, 6, {{0, 2 * D}}}},
-               false, "lbl_guide_level3_step16"}),
+        Lesson{3,
+               0,
+               {{4, 0, {{D, 0}}},
+                {3, 1, {{D, 0}}},
+                {4, 1, {{D, D}}},
+                {0, 5, {{0, -D}}},
+                {1, 4, {{0, -D}}},
+                {1, 5, {{-D, -D}}},
+                {4, 3, {{0, -D}}},
+                {5, 6, {{-D, 0}}},
+                {4, 6, {{0, 2 * D}}}},
+               false,
+               "lbl_guide_level3_step16"}),
     [](const ::testing::TestParamInfo<Lesson>& info) { return "Level" + std::to_string(info.param.level); });
 
 // Giving up asks first; the lost level says so (its title, the score against the target) and its retry starts

@@ -82,7 +82,9 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    static bool runUntil(const std::function<bool()>& done) { return stepUntil(done, [] { frames(1); }); }
+    static bool runUntil(const std::function<bool()>& done) {
+        return stepUntil(done, [] { frames(1); });
+    }
     static void tap(float x, float y) {
         engine::TouchDispatcher* touches = engine::Director::shared()->getTouchDispatcher();
         touches->touchBegan(1, engine::Point(x, y));

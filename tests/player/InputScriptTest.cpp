@@ -67,8 +67,8 @@ TEST(InputScriptTest, DragAlongAPathKeepsOneSpeedThroughEveryPoint) {
     ASSERT_TRUE(script);
     Recorder sink;
     for (double now : {1.0, 1.5, 2.5, 2.75, 3.0}) script->update(now, sink);
-    EXPECT_EQ(sink.calls, (std::vector<std::string>{"began 100 500", "moved 100 400", "moved 100 200",
-                                                    "moved 150 200", "moved 200 200", "ended 200 200"}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"began 100 500", "moved 100 400", "moved 100 200", "moved 150 200",
+                                                    "moved 200 200", "ended 200 200"}));
     EXPECT_TRUE(script->finished());
 }
 
@@ -80,8 +80,8 @@ TEST(InputScriptTest, BadLinesAreRefusedWithTheirNumber) {
     for (const Case c :
          {Case{"tap 1 2", "at SECONDS"}, Case{"at x tap 1 2", "at SECONDS"}, Case{"at -1 tap 1 2", "at SECONDS"},
           Case{"at 1 tap 1", "tap X Y"}, Case{"at 1 tap 1 two", "tap X Y"}, Case{"at 1 drag 1 2 3 4", "drag"},
-          Case{"at 1 drag 1 2 3 4 over -1", "drag"},
-          Case{"at 1 drag 1 2 3 4 5 over 1", "drag"}, Case{"at 1 drag 1 2 over 1", "drag"}, Case{"at 1 key", "key"}, Case{"at 1 text hello", "text"},
+          Case{"at 1 drag 1 2 3 4 over -1", "drag"}, Case{"at 1 drag 1 2 3 4 5 over 1", "drag"},
+          Case{"at 1 drag 1 2 over 1", "drag"}, Case{"at 1 key", "key"}, Case{"at 1 text hello", "text"},
           Case{"at 1 text \"open", "text"}, Case{"at 1 screenshot", "screenshot FILE"}, Case{"at 1 quit now", "quit"},
           Case{"at 1 jump 3", "unknown command"}}) {
         std::string error;
