@@ -244,7 +244,8 @@ void Player::loop() {
         takeDueScreenshots(now, false);
         bool goOn = m_tools.frame(now);
         if (!m_settings.headless) updateTitle(now);
-        m_stats.endFrame();
+        engine::Renderer* renderer = director->getRenderer();
+        m_stats.endFrame(renderer ? renderer->getDrawCalls() : 0, renderer ? renderer->getQuadCount() : 0);
         if (director->isEnding()) {  // no frame to wait for: leave now
             director->finishEnding();
             break;
@@ -264,7 +265,9 @@ void Player::loop() {
     // after a signal nothing more is drawn: the game may be what kept the player from ending
     if (!m_quitSignal) takeDueScreenshots(now, true);
     m_tools.finish(now);
-    if (m_settings.stats) std::printf("%s\n", m_stats.summary().c_str());
+    if (m_settings.stats) std::printf("%s\n%s\n", m_stats.summary().c_str(), m_stats.detail().c_str());
+    if (!m_settings.statsFile.empty() && !m_stats.write(m_settings.statsFile))
+        engine::log("tova-player: cannot write the frame stats %s", m_settings.statsFile.c_str());
 }
 
 bool Player::screenshotDueBy(double time) const {

@@ -63,7 +63,7 @@ const std::vector<std::string> kFlags = {"--headless", "--paced",   "--uncapped"
 const std::vector<std::string> kValueOptions = {"--assets",     "--data-dir",   "--server", "--resources",
                                                 "--size",       "--scale",      "--seconds", "--lose-context-at",
                                                 "--frames",     "--screenshot", "--dump-scene", "--input",
-                                                "--script-limit"};
+                                                "--script-limit", "--stats-file"};
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -107,7 +107,8 @@ const char kPlayerUsage[] =
     "                   [--size NAME|WxH] [--list-sizes] [--scale F] [--headless] [--seconds S]\n"
     "                   [--screenshot FILE[@SECONDS]]... [--dump-scene FILE[@SECONDS]]... [--input FILE]\n"
     "                   [--watch|--no-watch] [--no-error-screen] [--lose-context-at SECONDS]\n"
-    "                   [--frames N] [--uncapped] [--paced] [--stats] [--jit] [--script-limit SECONDS]\n";
+    "                   [--frames N] [--uncapped] [--paced] [--stats] [--jit] [--script-limit SECONDS]\n"
+    "                   [--stats-file FILE]\n";
 
 std::optional<double> PlayerSettings::runSeconds() const {
     if (seconds) return seconds;
@@ -220,6 +221,9 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
         } else if (name == "--input") {
             if (value.empty()) return fail("--input needs a file");
             settings.inputFile = value;
+        } else if (name == "--stats-file") {
+            if (value.empty()) return fail("--stats-file needs a file");
+            settings.statsFile = value;
         }
     }
     if (settings.dataDir.empty()) settings.dataDir = defaultDataDir(getenv);
