@@ -90,7 +90,7 @@ void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
 
 __attribute__((destructor)) static void finish(void) {
     const char* path = getenv("TOVA_FRAME_LOG");
-    if (!path || !*path) return;
+    if (!path || !*path || g_firstSwap < 0) return;  /* a process that drew nothing (GNU time around the player) */
     FILE* out = fopen(path, "w");
     if (!out) return;
     fprintf(out, "launch %.3f\n", g_firstSwap);

@@ -7,6 +7,8 @@
 namespace engine {
 
 namespace {
+Texture2D::PixelSource g_pixelSource = nullptr;
+
 // Straight to premultiplied alpha, rounded: (c * a + 127) / 255 without a division per channel (exact for
 // every byte pair).
 void premultiply(const uint8_t* in, uint8_t* out, size_t pixels) {
@@ -104,8 +106,31 @@ bool Texture2D::setRGBA(const uint8_t* rgba, int width, int height) {
     return true;
 }
 
+void Texture2D::setPixelSource(PixelSource source) {
+    g_pixelSource = source;
+}
+
+void Texture2D::pixelsUploaded() {
+    if (m_renderTarget || m_format != Format::RGBA || m_sourceName.empty() || !g_pixelSource) return;
+    std::vector<uint8_t>().swap(m_pixels);
+}
+
+bool Texture2D::ensurePixels() {
+    if (m_renderTarget || !m_pixels.empty()) return !m_pixels.empty();
+    if (m_format != Format::RGBA || m_sourceName.empty() || !g_pixelSource) return false;
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    // the file must still be the picture the GPU copy was made from: a changed size is a different picture
+    if (!g_pixelSource(m_sourceName, rgba, width, height) || width != m_width || height != m_height ||
+        rgba.size() != byteSize())
+        return false;
+    m_pixels.resize(rgba.size());
+    premultiply(rgba.data(), m_pixels.data(), static_cast<size_t>(width) * height);
+    return true;
+}
+
 bool Texture2D::updateRegion(int x, int y, int width, int height, const uint8_t* pixels) {
-    if (m_renderTarget || !pixels || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_width ||
+    if (m_renderTarget || !ensurePixels() || !pixels || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_width ||
         y + height > m_height)
         return false;
     for (int row = 0; row < height; ++row) {

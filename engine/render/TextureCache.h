@@ -11,7 +11,9 @@ namespace engine {
 // Textures by file name: each picture is read through FileUtils (so the data-directory overlay sees the read),
 // decoded once and shared. A missing or undecodable picture gives null, and is read again at the next request (it
 // may have been downloaded since); its name is logged the first time only, until the cache is emptied, so a screen
-// that asks for it again and again does not fill the log.
+// that asks for it again and again does not fill the log. Pictures stay in the cache when their screen goes, so that
+// going back to it costs no decoding, up to a budget: past it, the pictures least recently asked for that nothing
+// else holds are let go.
 class TextureCache {
 public:
     static TextureCache* shared();
@@ -32,11 +34,23 @@ public:
     // picture that no longer reads keeps its old pixels.
     void reloadAllTextures();
     size_t count() const { return m_textures.size(); }
+    // The bytes of pictures nobody else holds that the cache may keep (default 48 MiB).
+    void setBudget(size_t bytes);
+    size_t budget() const { return m_budget; }
+    // Lets go of the least recently used pictures nothing else holds while the cache is over its budget.
+    void trim();
 
+    TextureCache();
     ~TextureCache();
 
 private:
-    std::map<std::string, Ref<Texture2D>> m_textures;
+    struct Entry {
+        Ref<Texture2D> texture;
+        uint64_t lastUse = 0;
+    };
+    std::map<std::string, Entry> m_textures;
+    uint64_t m_uses = 0;
+    size_t m_budget = 48u << 20;
     std::set<std::string> m_missingLogged;
 };
 

@@ -297,10 +297,11 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
     if (fresh && handle->version == texture->contentVersion()) {
         glBindTexture(GL_TEXTURE_2D, handle->name);
         int first = 0, rows = 0;
-        if (texture->takeChangedRows(first, rows)) {  // whole rows: GLES2 cannot upload part of a row's width
-            const uint8_t* pixels = texture->getPixels().data() +
+        if (texture->takeChangedRows(first, rows) && texture->hasPixels()) {  // whole rows: GLES2 cannot upload
+            const uint8_t* pixels = texture->getPixels().data() +       // part of a row's width
                                     static_cast<size_t>(first) * texture->getPixelsWide() * texture->bytesPerPixel();
             upload(texture->getFormat(), true, first, texture->getPixelsWide(), rows, pixels);
+            texture->pixelsUploaded();
         }
         return handle->name;
     }
@@ -324,13 +325,18 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
     int first = 0, rows = 0;
     texture->takeChangedRows(first, rows);  // the whole image goes up now
     glBindTexture(GL_TEXTURE_2D, handle->name);
-    const std::vector<uint8_t>& pixels = texture->getPixels();  // a render target's kept content, if any
+    // a picture that let its pixels go decodes them again (an older context had them); a render target's are the
+    // content kept of it, if any
+    if (!texture->isRenderTarget() && !texture->ensurePixels())
+        log("renderer: the pixels of %s cannot be read again", texture->getSourceName().c_str());
+    const std::vector<uint8_t>& pixels = texture->getPixels();
     upload(texture->getFormat(), false, 0, texture->getPixelsWide(), texture->getPixelsHigh(),
            pixels.empty() ? nullptr : pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     setFilter(handle, texture->isLinearFiltered());
-    if (pixels.empty()) {  // a new render target starts transparent
+    if (!texture->isRenderTarget()) texture->pixelsUploaded();
+    if (texture->isRenderTarget() && pixels.empty()) {  // a new render target starts transparent
         GLuint fbo = framebufferFor(texture);
         GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);  // a clip may be active for the current target
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
