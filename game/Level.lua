@@ -26,6 +26,19 @@ local AUTOPLAY_DELAY = 0.3
 local CURTAIN_SECONDS = 0.7
 
 -- Tags the tests and scene dumps find.
+-- The pictures a level and its lesson and result dialog show, decoded in the background while the map is up so
+-- that opening a level decodes nothing in its first frame.
+local PICTURES = {
+    "images/home_bg.png", "images/board_cell.png", "images/board_gem.png", "images/board_select.png",
+    "bk_curtain.png", "guide_arrow.png", "guide_finger.png", "tv_mirel_bg.png", "bk_social.png",
+    "tv_loser_top_title.png", "bangdingguanggao.png", "tv_qq_bt.png",
+}
+
+function Level.preload()
+    local cache = TextureCache:shared()
+    for _, name in ipairs(PICTURES) do cache:preloadImage(name) end
+end
+
 Level.RESULT_TAG = 700
 Level.SCORE_TAG = 701
 Level.MOVES_TAG = 702

@@ -9,6 +9,7 @@
 #include "engine/core/KeypadDispatcher.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/render/TextureCache.h"
 #include "engine/io/HttpService.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -176,6 +177,7 @@ void Director::drawScene(float dt) {
         callback();
     }
     if (m_nextScene) setNextScene();
+    if (m_renderer) TextureCache::shared()->adoptPreloaded(m_renderer);
 
     if (m_renderer) {
         GLView* view = m_view ? m_view : GLView::shared();

@@ -96,6 +96,8 @@ public:
     virtual bool contextRestored() { return true; }
     // Called by Texture2D's destructor and when its pixels change.
     virtual void releaseTexture(Texture2D* texture) {}
+    // Makes the GPU copy of a texture now rather than when it is first drawn (a picture made ready ahead).
+    virtual void prepareTexture(Texture2D* texture) {}
 
     // Counters of the last finished frame (submissions outside frames count toward the next one).
     unsigned getDrawCalls() const { return m_lastDrawCalls; }

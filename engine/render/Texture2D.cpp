@@ -27,6 +27,21 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height)
     return createAutoreleased<Texture2D>(rgba, width, height);
 }
 
+Texture2D* Texture2D::createWithPremultiplied(std::vector<uint8_t> pixels, int width, int height) {
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height * 4) return nullptr;
+    auto* texture = new Texture2D();
+    texture->m_pixels = std::move(pixels);
+    texture->m_width = width;
+    texture->m_height = height;
+    ++texture->m_version;
+    texture->autorelease();
+    return texture;
+}
+
+void Texture2D::premultiplyInPlace(uint8_t* rgba, size_t pixels) {
+    premultiply(rgba, rgba, pixels);
+}
+
 Texture2D* Texture2D::createRenderTarget(int width, int height) {
     auto* texture = new Texture2D();
     if (!texture->initRenderTarget(width, height)) {

@@ -27,6 +27,10 @@ public:
 
     // Takes straight (not premultiplied) RGBA, top row first.
     static Texture2D* createWithRGBA(const uint8_t* rgba, int width, int height);
+    // Takes premultiplied RGBA, top row first, as it is (width × height × 4 bytes).
+    static Texture2D* createWithPremultiplied(std::vector<uint8_t> pixels, int width, int height);
+    // Straight to premultiplied alpha in place (what createWithRGBA does), for pixels made on another thread.
+    static void premultiplyInPlace(uint8_t* rgba, size_t pixels);
     // A texture whose content is drawn by the renderer (starts transparent).
     static Texture2D* createRenderTarget(int width, int height);
     // A coverage texture, all transparent, for updateRegion to fill.

@@ -1,6 +1,10 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -8,9 +12,39 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/script/MissingFile.h"
 
 namespace engine {
+
+// The decode worker's state: names waiting, pictures decoded (premultiplied), and the thread. It starts with the
+// first preload and ends with the cache.
+struct TextureCache::Preloads {
+    struct Picture {
+        bool ok = false;
+        std::vector<uint8_t> pixels;  // premultiplied
+        int width = 0, height = 0;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::string> waiting;
+    std::string decoding;
+    std::map<std::string, Picture> done;
+    bool stop = false;
+    std::thread worker;
+
+    ~Preloads() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        if (worker.joinable()) worker.join();
+    }
+    void run();
+    // The picture decoded for name, waiting while it is being decoded; false when it was never asked for.
+    bool take(const std::string& name, Picture& picture);
+};
 
 namespace {
 std::unique_ptr<TextureCache> g_cache;
@@ -37,6 +71,81 @@ TextureCache* TextureCache::shared() {
 
 void TextureCache::purgeShared() {
     g_cache.reset();
+}
+
+void TextureCache::Preloads::run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        changed.wait(lock, [this] { return stop || !waiting.empty(); });
+        if (stop) return;
+        decoding = waiting.front();
+        waiting.pop_front();
+        const std::string name = decoding;
+        lock.unlock();
+        Picture picture;
+        Image image;
+        if (decodeFile(name, image)) {
+            picture.width = image.width;
+            picture.height = image.height;
+            picture.pixels = std::move(image.rgba);
+            Texture2D::premultiplyInPlace(picture.pixels.data(), static_cast<size_t>(image.width) * image.height);
+            picture.ok = true;
+        }
+        lock.lock();
+        done[name] = std::move(picture);
+        decoding.clear();
+        changed.notify_all();
+    }
+}
+
+bool TextureCache::Preloads::take(const std::string& name, Picture& picture) {
+    std::unique_lock<std::mutex> lock(mutex);
+    auto queued = std::find(waiting.begin(), waiting.end(), name);
+    if (queued != waiting.end()) {  // not started: the caller decodes it now rather than wait behind the others
+        waiting.erase(queued);
+        return false;
+    }
+    changed.wait(lock, [&] { return decoding != name; });
+    auto found = done.find(name);
+    if (found == done.end()) return false;
+    picture = std::move(found->second);
+    done.erase(found);
+    return true;
+}
+
+void TextureCache::adoptPreloaded(Renderer* renderer) {
+    if (!m_preloads) return;
+    std::string name;
+    Preloads::Picture picture;
+    {
+        std::lock_guard<std::mutex> lock(m_preloads->mutex);
+        auto ready = m_preloads->done.begin();
+        if (ready == m_preloads->done.end()) return;
+        name = ready->first;
+        picture = std::move(ready->second);
+        m_preloads->done.erase(ready);
+    }
+    if (!picture.ok || m_textures.count(name)) return;  // a failed one is read again, and logged, when asked for
+    Texture2D* texture = Texture2D::createWithPremultiplied(std::move(picture.pixels), picture.width, picture.height);
+    if (!texture) return;
+    texture->setSourceName(name);
+    m_textures[name] = Entry{texture, ++m_uses};
+    if (renderer) renderer->prepareTexture(texture);
+}
+
+void TextureCache::preloadImage(const std::string& name) {
+    if (name.empty() || m_textures.count(name)) return;
+    if (!m_preloads) m_preloads = std::make_shared<Preloads>();
+    Preloads& preloads = *m_preloads;
+    {
+        std::lock_guard<std::mutex> lock(preloads.mutex);
+        if (preloads.decoding == name || preloads.done.count(name) ||
+            std::find(preloads.waiting.begin(), preloads.waiting.end(), name) != preloads.waiting.end())
+            return;
+        preloads.waiting.push_back(name);
+    }
+    if (!preloads.worker.joinable()) preloads.worker = std::thread([&preloads] { preloads.run(); });
+    preloads.changed.notify_all();
 }
 
 TextureCache::TextureCache() {
@@ -75,12 +184,18 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         it->second.lastUse = ++m_uses;
         return it->second.texture.get();
     }
-    Image image;
-    if (!decodeFile(name, image)) {
-        logMissingFile(m_missingLogged, "image", name);
-        return nullptr;
+    Texture2D* texture = nullptr;
+    Preloads::Picture picture;
+    if (m_preloads && m_preloads->take(name, picture) && picture.ok) {
+        texture = Texture2D::createWithPremultiplied(std::move(picture.pixels), picture.width, picture.height);
+    } else {
+        Image image;
+        if (!decodeFile(name, image)) {
+            logMissingFile(m_missingLogged, "image", name);
+            return nullptr;
+        }
+        texture = Texture2D::createWithRGBA(image.rgba.data(), image.width, image.height);
     }
-    Texture2D* texture = Texture2D::createWithRGBA(image.rgba.data(), image.width, image.height);
     if (!texture) return nullptr;
     texture->setSourceName(name);
     m_textures[name] = Entry{texture, ++m_uses};
@@ -107,6 +222,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 }
 
 void TextureCache::removeAllTextures() {
+    m_preloads.reset();  // decoded from the files as they were
     m_textures.clear();
     m_missingLogged.clear();
 }

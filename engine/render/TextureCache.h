@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -21,6 +22,13 @@ public:
     static void purgeShared();
 
     Texture2D* addImage(const std::string& name);
+    // Reads and decodes the picture on a worker thread, so that a later addImage finds it ready instead of
+    // decoding it in the frame that asks (a screen about to come asks for its pictures ahead). A picture cached
+    // already, or asked for already, is left alone; addImage of one still decoding waits for it.
+    void preloadImage(const std::string& name);
+    // Once a frame: one picture the worker has decoded goes into the cache, and up to the GPU through renderer
+    // (when there is one), so that neither the decode nor the upload falls in the frame that first shows it.
+    void adoptPreloaded(class Renderer* renderer);
     // The cached texture of that name, or null; never reads a file.
     Texture2D* textureForKey(const std::string& name) const;
     // Keeps a texture made elsewhere under a name (retained).
@@ -48,7 +56,9 @@ private:
         Ref<Texture2D> texture;
         uint64_t lastUse = 0;
     };
+    struct Preloads;
     std::map<std::string, Entry> m_textures;
+    std::shared_ptr<Preloads> m_preloads;
     uint64_t m_uses = 0;
     size_t m_budget = 48u << 20;
     std::set<std::string> m_missingLogged;

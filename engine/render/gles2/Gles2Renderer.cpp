@@ -285,6 +285,10 @@ void Gles2Renderer::releaseTexture(Texture2D* texture) {
     if (texture == m_state->boundTarget) m_state->boundTarget = nullptr;
 }
 
+void Gles2Renderer::prepareTexture(Texture2D* texture) {
+    if (texture && m_state->program) textureName(texture);  // every batch binds its own texture again
+}
+
 unsigned Gles2Renderer::textureName(Texture2D* texture) {
     State& s = *m_state;
     if (!texture) {
