@@ -36,6 +36,7 @@ local PICTURES = {
 
 function Level.preload()
     local cache = TextureCache:shared()
+    if not cache.preloadImage then return end  -- an older host, as a resource update may meet: it decodes on use
     for _, name in ipairs(PICTURES) do cache:preloadImage(name) end
 end
 

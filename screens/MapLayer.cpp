@@ -110,7 +110,20 @@ bool MapLayer::init(int tapHandler) {
 
     walk(unlocked);
     storeOwnLevel(unlocked);
+    packFigures();
     return true;
+}
+
+void MapLayer::packFigures() {
+    if (!m_figureAtlas) m_figureAtlas = engine::SpriteAtlas::create(1024, 512);
+    if (!m_figureAtlas) return;
+    auto pack = [this](engine::Node* item) {
+        for (engine::Node* child : item->getChildren())
+            if (auto* picture = dynamic_cast<engine::Sprite*>(child)) m_figureAtlas->adopt(picture);
+    };
+    for (const auto& [id, figure] : m_figureByFriend) pack(figure);
+    if (m_marker)
+        for (engine::Node* item : m_marker->getChildren()) pack(item);
 }
 
 engine::Node* MapLayer::buildPage(int p, int current, int unlocked) {
@@ -345,7 +358,9 @@ void MapLayer::startLoadResource() {
 }
 
 void MapLayer::checkResourceProgress(float) {
-    if (m_pictures.check()) unschedule(schedule_selector(MapLayer::checkResourceProgress));
+    if (!m_pictures.check()) return;
+    unschedule(schedule_selector(MapLayer::checkResourceProgress));
+    packFigures();  // the downloaded pictures are in place now
 }
 
 std::string MapLayer::getFigureUrl() {

@@ -9,6 +9,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
+#include "engine/scene/SpriteAtlas.h"
 #include "screens/PictureDownload.h"
 #include "store/FriendList.h"
 
@@ -76,6 +77,8 @@ private:
     void storeOwnLevel(int unlocked);
     // The figure items of level in the order of its friends.
     std::vector<engine::MenuItemImage*> figuresAt(int level) const;
+    // The figures and the pictures placed on them so far go onto one texture, so that they draw as one batch.
+    void packFigures();
 
     int m_tapHandler = 0;
     std::vector<engine::Ref<engine::MenuItemImage>> m_openNodes;
@@ -88,4 +91,5 @@ private:
     std::vector<std::vector<engine::Point>> m_positions;  // each page's slots
     PictureDownload m_pictures;
     engine::ScrollView* m_scrollView = nullptr;
+    engine::Ref<engine::SpriteAtlas> m_figureAtlas;
 };

@@ -145,15 +145,24 @@ bool Texture2D::ensurePixels() {
 }
 
 bool Texture2D::updateRegion(int x, int y, int width, int height, const uint8_t* pixels) {
-    if (m_renderTarget || !ensurePixels() || !pixels || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_width ||
-        y + height > m_height)
+    return changeRegion(x, y, width, height, pixels, m_format == Format::RGBA);
+}
+
+bool Texture2D::updateRegionPremultiplied(int x, int y, int width, int height, const uint8_t* pixels) {
+    return m_format == Format::RGBA && changeRegion(x, y, width, height, pixels, false);
+}
+
+bool Texture2D::changeRegion(int x, int y, int width, int height, const uint8_t* pixels, bool straight) {
+    if (m_renderTarget || !ensurePixels() || !pixels || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+        x + width > m_width || y + height > m_height)
         return false;
+    const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel();
     for (int row = 0; row < height; ++row) {
         uint8_t* out = m_pixels.data() + (static_cast<size_t>(y + row) * m_width + x) * bytesPerPixel();
-        if (m_format == Format::Coverage)
-            std::copy_n(pixels + static_cast<size_t>(row) * width, width, out);
+        if (straight)
+            premultiply(pixels + static_cast<size_t>(row) * rowBytes, out, static_cast<size_t>(width));
         else
-            premultiply(pixels + static_cast<size_t>(row) * width * 4, out, static_cast<size_t>(width));
+            std::copy_n(pixels + static_cast<size_t>(row) * rowBytes, rowBytes, out);
     }
     if (m_changedEnd == m_changedFirst) {
         m_changedFirst = y;

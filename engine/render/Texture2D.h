@@ -74,6 +74,8 @@ public:
     // height at (x, y), top row first. The GPU copy is then updated by the rows that changed, not made again.
     // False when the region is outside the image.
     bool updateRegion(int x, int y, int width, int height, const uint8_t* pixels);
+    // The same with premultiplied RGBA rows (pixels taken from another texture).
+    bool updateRegionPremultiplied(int x, int y, int width, int height, const uint8_t* pixels);
     // The rows changed by updateRegion since the backend last took them (first row, count); the backend calls
     // this when it brings its copy up to date.
     bool takeChangedRows(int& first, int& count);
@@ -93,6 +95,8 @@ public:
     uint32_t contentVersion() const { return m_version; }
 
 private:
+    bool changeRegion(int x, int y, int width, int height, const uint8_t* pixels, bool straight);
+
     std::vector<uint8_t> m_pixels;
     int m_width = 0, m_height = 0;
     bool m_renderTarget = false;
