@@ -141,6 +141,7 @@ TEST_F(ScrollViewTest, DrawsItsContentClippedToTheView) {
     };
     auto* probe = new ClipProbe();
     probe->autorelease();
+    probe->setPosition(Point(10, 800));  // in the part of the strip the view shows
     view->addChild(probe);
     RecordingRenderer renderer;
     director()->setRenderer(&renderer);

@@ -331,9 +331,12 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
     glBindTexture(GL_TEXTURE_2D, handle->name);
     // a picture that let its pixels go decodes them again (an older context had them); a render target's are the
     // content kept of it, if any
-    if (!texture->isRenderTarget() && !texture->ensurePixels())
+    std::vector<uint8_t> blank;  // what a picture that cannot be read again shows: nothing
+    if (!texture->isRenderTarget() && !texture->ensurePixels()) {
         log("renderer: the pixels of %s cannot be read again", texture->getSourceName().c_str());
-    const std::vector<uint8_t>& pixels = texture->getPixels();
+        blank.assign(texture->byteSize(), 0);
+    }
+    const std::vector<uint8_t>& pixels = blank.empty() ? texture->getPixels() : blank;
     upload(texture->getFormat(), false, 0, texture->getPixelsWide(), texture->getPixelsHigh(),
            pixels.empty() ? nullptr : pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
