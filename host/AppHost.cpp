@@ -17,6 +17,7 @@
 #include "host/platform/Statistics.h"
 #include "resources/ResourceMgr.h"
 #include "screens/MessageLayer.h"
+#include "screens/PurchaseFlow.h"
 #include "store/DatabaseDao.h"
 #include "toolkit/BorderLabel.h"
 #include "util/InternationalUtil.h"
@@ -90,6 +91,7 @@ void AppHost::applicationWillEnterForeground() {
     engine::Director* director = engine::Director::shared();
     director->startAnimation();
     ResourceMgr::resumeBackgroundMusic();
+    PurchaseFlow::hostResumed();
 
     // The indicator may have missed messages while the app was away, so it is rebuilt.
     engine::Scene* scene = director->getRunningScene();

@@ -5,6 +5,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "host/platform/GamePlatform.h"
 #include "host/platform/PushSetup.h"
@@ -47,6 +48,9 @@ void LoadingLayer::callBackFun(engine::Object* response) {
     if (auto* answer = dynamic_cast<LoginResponse*>(response)) {
         if (answer->code == kOutdatedClient) {
             m_downloadUrl = answer->downloadUrl;
+            // A network error dialog closed earlier may have shown the start buttons: they go again.
+            m_outdated = true;
+            m_startMenu->setVisible(false);
             showVersionDialog();
             return;  // the screen stays until the player leaves
         }
@@ -67,13 +71,8 @@ void LoadingLayer::callBackFun(engine::Object* response) {
 }
 
 void LoadingLayer::showVersionDialog() {
-    MessageDlg* dialog = openDialog();
-    if (!dialog) return;
-    dialog->addButton("", "btn_gray.png", "btn_gray2.png", true, this, menu_selector(LoadingLayer::exitApp),
-                      engine::Point(0, -65), 0.8f, "lbl_cancel.png");
-    dialog->addButton("", "btn_setting.png", "btn_setting2.png", true, this, menu_selector(LoadingLayer::openUrl),
-                      engine::Point(0, 0), 0.8f, "lbl_sure.png");
-    dialog->setContent(dialogContent({{"lbl_low_version", 0.5f}}));
+    m_waitingDialogs.push_back({true, nullptr});
+    showNextDialog();
 }
 
 // At once: the version is too old to play, and nothing is left to save.

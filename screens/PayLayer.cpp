@@ -13,12 +13,12 @@ PayLayer* PayLayer::create() {
     return new PayLayer();
 }
 
-void PayLayer::pay(int goodId, int count) {
+bool PayLayer::pay(int goodId, int count) {
     if (stage() == Stage::Created) {
         m_goodId = goodId;
         m_count = count;
     }
-    startOrder(RequestValues::kPropGood, goodId, count, callfuncO_selector(PayLayer::callBackFun));
+    return startOrder(RequestValues::kPropGood, goodId, count, callfuncO_selector(PayLayer::callBackFun));
 }
 
 void PayLayer::callBackFun(engine::Object* answer) {

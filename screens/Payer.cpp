@@ -21,8 +21,8 @@ Payer::~Payer() {
     }
 }
 
-void Payer::pay(int goodId) {
-    startOrder(RequestValues::kProductGood, goodId, 1, callfuncO_selector(Payer::callBackFun));
+bool Payer::pay(int goodId) {
+    return startOrder(RequestValues::kProductGood, goodId, 1, callfuncO_selector(Payer::callBackFun));
 }
 
 void Payer::callBackFun(engine::Object* answer) {

@@ -177,6 +177,7 @@ void RankNode::sendRequest() {
     client->send(request);
 }
 
+// Each answer decides for itself: after a failed one, a bind from the invitation asks again and its list shows.
 void RankNode::rankResponse(engine::Object* response) {
     auto* answer = dynamic_cast<RankResponse*>(response);
     if (answer) {
@@ -184,9 +185,8 @@ void RankNode::rankResponse(engine::Object* response) {
         for (const RankInfo* entry : answer->rankInfos)
             if (entry) list.push_back(*entry);
         mRankInfos[m_level] = std::move(list);
-    } else {
-        m_responseFailed = true;
     }
+    m_responseFailed = !answer;
     m_responseArrived = true;
 }
 

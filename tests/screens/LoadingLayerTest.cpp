@@ -192,6 +192,104 @@ TEST_F(LoadingTest, AnOutdatedClientGetsTheVersionDialogAndNeverTheStartButtons)
     EXPECT_EQ(layer->getParent(), scene);
 }
 
+// A first start whose list fails while the login says the version is too old: the two dialogs come one after the
+// other, whichever is asked for first, and closing both (the version dialog with its confirm button) leaves no
+// start button; nor does closing the error dialog while the login is still out.
+TEST_F(LoadingTest, TheVersionAnswerHoldsAgainstTheNetworkErrorDialog) {
+    for (const bool errorFirst : {true, false}) {
+        SCOPED_TRACE(errorFirst ? "error first" : "version first");
+        serveLogin(R"({"success":true,"code":102,"downloadUrl":""})");
+        server.set(kListPath, "gone", 404);
+        server.hold(errorFirst ? "/tova/login.action" : kListPath);
+        const int listed = server.hitCount(kListPath);
+        LoadingLayer* layer = open(41, 42);
+        started(layer);
+        bool overlapped = false;
+        const auto oneDialog = [&] {
+            overlapped = overlapped || dialogs().size() > 1;
+            return dialogs().size() == 1;
+        };
+        ASSERT_TRUE(runUntil(oneDialog));
+        if (errorFirst) {
+            EXPECT_EQ(contentText(dialogs().front()), "No network|No list|");
+            tap(centreOf(button(dialogs().front(), 0)));
+            ASSERT_TRUE(runUntil([&] { return dialogs().empty(); }));
+            director()->advance(2);
+            EXPECT_FALSE(done(layer)) << "the start buttons wait for the login's answer";
+            server.release("/tova/login.action");
+        } else {
+            ASSERT_TRUE(runUntil([&] { return server.hitCount(kListPath) > listed; }));
+            EXPECT_EQ(contentText(dialogs().front()), "Too old|");
+            server.release(kListPath);
+            ASSERT_TRUE(runUntil([&] { return layer->getResourceUpdate()->listing() != ResourceUpdate::Listing::Running; }));
+            director()->advance(1);
+            EXPECT_EQ(dialogs().size(), 1u);  // the error waits for the version dialog
+            tap(centreOf(button(dialogs().front(), 1)));
+            ASSERT_TRUE(runUntil([&] { return dialogs().size() == 1 && contentText(dialogs().front()) != "Too old|"; }));
+            EXPECT_EQ(contentText(dialogs().front()), "No network|No list|");
+            tap(centreOf(button(dialogs().front(), 0)));
+        }
+        if (errorFirst) {
+            ASSERT_TRUE(runUntil([&] { return layer->isOutdated() && oneDialog(); }));
+            EXPECT_FALSE(done(layer));
+            EXPECT_EQ(contentText(dialogs().front()), "Too old|");
+            tap(centreOf(button(dialogs().front(), 1)));
+        }
+        ASSERT_TRUE(runUntil([&] { return dialogs().empty(); }));
+        director()->advance(3);
+        EXPECT_FALSE(overlapped);
+        EXPECT_FALSE(done(layer));
+        layer->dismiss();  // not by any path
+        EXPECT_FALSE(done(layer));
+        EXPECT_TRUE(script.menuEvents.empty());
+        layer->removeFromParentAndCleanup(true);
+        server.releaseAll();
+    }
+}
+
+// Closing the error dialog while the login is out: the start buttons come with the login's answer.
+TEST_F(LoadingTest, ClosingTheErrorDialogStartsOnceTheLoginHasAnswered) {
+    serveLogin(R"({"success":false})");
+    server.set(kListPath, "gone", 404);
+    server.hold("/tova/login.action");
+    LoadingLayer* layer = open();
+    started(layer);
+    ASSERT_TRUE(runUntil([&] { return dialogs().size() == 1; }));
+    tap(centreOf(button(dialogs().front(), 0)));
+    ASSERT_TRUE(runUntil([&] { return dialogs().empty(); }));
+    director()->advance(2);
+    EXPECT_FALSE(done(layer));
+    server.release("/tova/login.action");
+    ASSERT_TRUE(runUntil([&] { return layer->isLoginFinished(); }));
+    int checks = 0;
+    ASSERT_TRUE(runUntil([&] { return ++checks, done(layer); }));
+    EXPECT_LE(checks - 2, 61);  // the next done check at the latest
+}
+
+// The version text is longer than its picture is wide: it wraps inside the picture.
+TEST_F(LoadingTest, TheVersionTextWrapsInsideItsPicture) {
+    std::ofstream(assets / "prompt_zhs.xml", std::ios::binary)
+        << R"(<resources><string name="lbl_low_version">This version is too old to play, please download the )"
+           R"(newest one and go on</string></resources>)";
+    ResourceMgr::init();
+    serveFiles({});
+    serveLogin(R"({"code":102,"downloadUrl":""})");
+    LoadingLayer* layer = open();
+    started(layer);
+    ASSERT_TRUE(runUntil([&] { return !dialogs().empty(); }));
+    engine::Label* text = nullptr;
+    std::function<void(engine::Node*)> find = [&](engine::Node* node) {
+        if (auto* label = dynamic_cast<engine::Label*>(node)) text = label;
+        for (engine::Node* child : node->getChildren()) find(child);
+    };
+    find(dialogs().front()->getContent());
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->getLineCount(), 1u);
+    const engine::Rect box = text->boundingBox();  // in the picture's space
+    EXPECT_GE(box.getMinX(), 0);
+    EXPECT_LE(box.getMaxX(), text->getParent()->getContentSize().width);
+}
+
 TEST_F(LoadingTest, TheVersionDialogsCancelEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     serveFiles({});
