@@ -58,12 +58,11 @@ bool parseTimedFile(const std::string& value, PlayerSettings::TimedFile& file) {
 PlayerSettings s_settings;
 
 // Every option by kind, for telling a slip from an option (the usage line lists them all; a test holds them equal).
-const std::vector<std::string> kFlags = {"--headless", "--paced",   "--uncapped", "--stats",        "--jit",
-                                         "--help",     "--list-sizes", "--watch", "--no-watch", "--no-error-screen"};
-const std::vector<std::string> kValueOptions = {"--assets",     "--data-dir",   "--server", "--resources",
-                                                "--size",       "--scale",      "--seconds", "--lose-context-at",
-                                                "--frames",     "--screenshot", "--dump-scene", "--input",
-                                                "--script-limit", "--stats-file"};
+const std::vector<std::string> kFlags = {"--headless", "--paced",      "--uncapped", "--stats",    "--jit",
+                                         "--help",     "--list-sizes", "--watch",    "--no-watch", "--no-error-screen"};
+const std::vector<std::string> kValueOptions = {
+    "--assets",          "--data-dir", "--server",     "--resources",  "--size",  "--scale",        "--seconds",
+    "--lose-context-at", "--frames",   "--screenshot", "--dump-scene", "--input", "--script-limit", "--stats-file"};
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();

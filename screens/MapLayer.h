@@ -87,7 +87,7 @@ private:
     std::map<int, std::vector<engine::Ref<FriendList>>> m_figuresByLevel;
     std::map<int64_t, engine::MenuItemImage*> m_figureByFriend;  // children of the pages
     std::map<engine::Object*, bool> m_figureExpanded;
-    std::map<engine::Object*, bool> m_figureSide;         // true for figures of even slots
+    std::map<engine::Object*, bool> m_figureSide;  // true for figures of even slots
     // What createFigure drew per level; the store's list is read again after the figures stand and may differ.
     std::map<int, std::vector<engine::MenuItemImage*>> m_figuresDrawn;  // children of the pages
     std::map<int, bool> m_fannedInward;  // per level: the fan opened towards the left, away from the right edge

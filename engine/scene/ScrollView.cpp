@@ -321,7 +321,8 @@ void ScrollView::visit(Renderer* renderer) {
     // Only what meets the view is visited: on a long strip most of the container's children are off screen. The
     // view is taken a little larger, for glyphs that reach past their label's box.
     constexpr float kMargin = 16;
-    m_worldTransform = m_parent ? m_parent->getWorldTransform().concat(nodeToParentTransform()) : nodeToParentTransform();
+    m_worldTransform =
+        m_parent ? m_parent->getWorldTransform().concat(nodeToParentTransform()) : nodeToParentTransform();
     const Rect view(-kMargin, -kMargin, m_viewSize.width + 2 * kMargin, m_viewSize.height + 2 * kMargin);
     size_t i = 0;
     for (; i < m_children.size() && m_children[i]->getZOrder() < 0; ++i) visitChild(renderer, m_children[i], view);

@@ -45,8 +45,8 @@ bool SpriteAtlas::adopt(Sprite* sprite) {
 
     Rect place;
     auto known = m_places.find(picture);
-    auto knownFile = picture->getSourceName().empty() ? m_placesByFile.end()
-                                                      : m_placesByFile.find(picture->getSourceName());
+    auto knownFile =
+        picture->getSourceName().empty() ? m_placesByFile.end() : m_placesByFile.find(picture->getSourceName());
     if (known != m_places.end()) {
         place = known->second;
     } else if (knownFile != m_placesByFile.end()) {
@@ -67,8 +67,8 @@ bool SpriteAtlas::adopt(Sprite* sprite) {
         }
         if (!m_page->updateRegionPremultiplied(x, y, w + 2, h + 2, bordered.data())) return false;
         picture->pixelsUploaded();  // its own copy is not drawn any more
-        place = Rect(static_cast<float>(x + 1), static_cast<float>(y + 1), static_cast<float>(w),
-                     static_cast<float>(h));
+        place =
+            Rect(static_cast<float>(x + 1), static_cast<float>(y + 1), static_cast<float>(w), static_cast<float>(h));
         if (!picture->getSourceName().empty()) m_placesByFile[picture->getSourceName()] = place;
     }
     m_places[picture] = place;

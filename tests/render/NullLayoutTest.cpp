@@ -80,11 +80,11 @@ TEST_F(NullLayoutTest, CacheKeepsUnusedPicturesWithinItsBudget) {
     TextureCache* cache = TextureCache::shared();
     const size_t saved = cache->budget();
     writePng(assets / "c.png", 50, 20, Color4B(0, 0, 255, 255));
-    Ref<Sprite> held(Sprite::create("a.png"));  // 16,000 bytes, in use
+    Ref<Sprite> held(Sprite::create("a.png"));     // 16,000 bytes, in use
     ASSERT_NE(cache->addImage("b.png"), nullptr);  // 2,400 bytes
     ASSERT_NE(cache->addImage("c.png"), nullptr);  // 4,000 bytes
-    frames(1);                                      // the pool lets go of them: only the cache holds b and c
-    cache->addImage("b.png");                        // b is now the more recently used
+    frames(1);                                     // the pool lets go of them: only the cache holds b and c
+    cache->addImage("b.png");                      // b is now the more recently used
     cache->setBudget(5000);
     EXPECT_NE(cache->textureForKey("b.png"), nullptr);
     EXPECT_EQ(cache->textureForKey("c.png"), nullptr) << "the least recently used goes first";

@@ -140,8 +140,8 @@ TEST_F(WidgetTest, CharacterShakesClicksAndStartsOver) {
 }
 
 TEST_F(WidgetTest, BorderIsMadeAgainForEveryTextAndSitsBehindIt) {
-    BorderLabel* label = BorderLabel::create("12", "Vivian", 18, Size(), TextHAlignment::Center, TextVAlignment::Top, 2,
-                                             {0, 0, 0});
+    BorderLabel* label =
+        BorderLabel::create("12", "Vivian", 18, Size(), TextHAlignment::Center, TextVAlignment::Top, 2, {0, 0, 0});
     ASSERT_NE(label, nullptr);
     scene->addChild(label);
     auto border = [label]() {

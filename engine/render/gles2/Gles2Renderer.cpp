@@ -302,7 +302,7 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
         glBindTexture(GL_TEXTURE_2D, handle->name);
         int first = 0, rows = 0;
         if (texture->takeChangedRows(first, rows) && texture->hasPixels()) {  // whole rows: GLES2 cannot upload
-            const uint8_t* pixels = texture->getPixels().data() +       // part of a row's width
+            const uint8_t* pixels = texture->getPixels().data() +             // part of a row's width
                                     static_cast<size_t>(first) * texture->getPixelsWide() * texture->bytesPerPixel();
             upload(texture->getFormat(), true, first, texture->getPixelsWide(), rows, pixels);
             texture->pixelsUploaded();
