@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@ struct TextureCache::Preloads {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::string> waiting;
+    std::map<std::string, std::string> paths;  // of the names waiting: the file each is read from
     std::string decoding;
     std::map<std::string, Picture> done;
     bool stop = false;
@@ -81,10 +83,14 @@ void TextureCache::Preloads::run() {
         decoding = waiting.front();
         waiting.pop_front();
         const std::string name = decoding;
+        const std::string path = paths[name];
+        paths.erase(name);
         lock.unlock();
         Picture picture;
         Image image;
-        if (decodeFile(name, image)) {
+        // the path was looked up on the main thread: the worker touches no file settings, only the file
+        std::optional<std::string> data = FileUtils::readWholeFile(path, "rb");
+        if (data && image.decode(*data)) {
             picture.width = image.width;
             picture.height = image.height;
             picture.pixels = std::move(image.rgba);
@@ -103,6 +109,7 @@ bool TextureCache::Preloads::take(const std::string& name, Picture& picture) {
     auto queued = std::find(waiting.begin(), waiting.end(), name);
     if (queued != waiting.end()) {  // not started: the caller decodes it now rather than wait behind the others
         waiting.erase(queued);
+        paths.erase(name);
         return false;
     }
     changed.wait(lock, [&] { return decoding != name; });
@@ -135,6 +142,8 @@ void TextureCache::adoptPreloaded(Renderer* renderer) {
 
 void TextureCache::preloadImage(const std::string& name) {
     if (name.empty() || m_textures.count(name)) return;
+    std::string path = FileUtils::shared().pathForRead(name);
+    if (path.empty() || path[0] != '/') return;  // not found: addImage reports it when it is asked for
     if (!m_preloads) m_preloads = std::make_shared<Preloads>();
     Preloads& preloads = *m_preloads;
     {
@@ -143,6 +152,7 @@ void TextureCache::preloadImage(const std::string& name) {
             std::find(preloads.waiting.begin(), preloads.waiting.end(), name) != preloads.waiting.end())
             return;
         preloads.waiting.push_back(name);
+        preloads.paths[name] = std::move(path);
     }
     if (!preloads.worker.joinable()) preloads.worker = std::thread([&preloads] { preloads.run(); });
     preloads.changed.notify_all();
