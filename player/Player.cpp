@@ -18,6 +18,7 @@
 #include "engine/platform/desktop/DesktopGLView.h"
 #include "engine/platform/desktop/DesktopInput.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/gles2/Gles2Renderer.h"
 #include "engine/script/LuaEngine.h"
 #include "host/NativeInit.h"
@@ -154,6 +155,8 @@ int Player::run() {
     engine::FileUtils& files = engine::FileUtils::shared();
     files.setAssetsRoot(absolutePath(m_settings.assets));
     files.setWritablePath(m_settings.dataDir);
+    // what the last launch's first frame showed is decoded on a worker while the window opens and the game boots
+    engine::TextureCache::shared()->rememberLaunchPictures(m_settings.dataDir + ".tova-launch-pictures");
 
     // The phone's Java side: social login and payment through the devserver at the resource root.
     DevServerJavaSide javaSide;

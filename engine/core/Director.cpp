@@ -192,6 +192,7 @@ void Director::drawScene(float dt) {
     }
 
     ++m_totalFrames;
+    if (m_totalFrames == 1 && m_renderer) TextureCache::shared()->launchFrameShown();
     m_frameRateAccumulator += dt;
     ++m_frameRateFrames;
     if (m_frameRateAccumulator >= 0.5f) {

@@ -1,11 +1,15 @@
 #include "engine/render/TextureCache.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -20,12 +24,17 @@ namespace engine {
 
 // The decode worker's state: names waiting, pictures decoded (premultiplied), and the thread. It starts with the
 // first preload and ends with the cache.
+struct TextureCache::PreloadedPicture {
+    bool ok = false;
+    std::vector<uint8_t> pixels;  // premultiplied
+    int width = 0, height = 0;
+    std::string path;  // what was read, and its time and size then
+    int64_t modified = 0;
+    uint64_t size = 0;
+};
+
 struct TextureCache::Preloads {
-    struct Picture {
-        bool ok = false;
-        std::vector<uint8_t> pixels;  // premultiplied
-        int width = 0, height = 0;
-    };
+    using Picture = PreloadedPicture;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::string> waiting;
@@ -50,6 +59,16 @@ struct TextureCache::Preloads {
 
 namespace {
 std::unique_ptr<TextureCache> g_cache;
+constexpr size_t kMaxLaunchPictures = 64;
+constexpr size_t kMaxLaunchListBytes = 64 * 1024;
+
+bool stamp(const std::string& path, int64_t& modified, uint64_t& size) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    size = static_cast<uint64_t>(info.st_size);
+    return true;
+}
 
 bool decodeFile(const std::string& name, Image& image) {
     auto data = FileUtils::shared().getFileData(name, "rb");
@@ -89,6 +108,8 @@ void TextureCache::Preloads::run() {
         Picture picture;
         Image image;
         // the path was looked up on the main thread: the worker touches no file settings, only the file
+        picture.path = path;
+        stamp(path, picture.modified, picture.size);
         std::optional<std::string> data = FileUtils::readWholeFile(path, "rb");
         if (data && image.decode(*data)) {
             picture.width = image.width;
@@ -120,6 +141,48 @@ bool TextureCache::Preloads::take(const std::string& name, Picture& picture) {
     return true;
 }
 
+// A picture decoded ahead is the one asked for only if the name still leads to the same file, unchanged since.
+bool TextureCache::isCurrent(const std::string& name, const PreloadedPicture& picture) {
+    if (!picture.ok || picture.path != FileUtils::shared().pathForRead(name)) return false;
+    int64_t modified = 0;
+    uint64_t size = 0;
+    return stamp(picture.path, modified, size) && modified == picture.modified && size == picture.size;
+}
+
+void TextureCache::rememberLaunchPictures(const std::string& listFile) {
+    m_launchList = listFile;
+    m_recordingLaunch = true;
+    m_launchNames.clear();
+    m_launchRead.clear();
+    uint64_t size = 0;
+    int fd = FileUtils::openRegularFile(listFile, &size);
+    if (fd < 0) return;
+    ::close(fd);
+    if (size > kMaxLaunchListBytes) return;  // not one this cache wrote
+    std::optional<std::string> text = FileUtils::readWholeFile(listFile, "rb");
+    if (!text) return;
+    m_launchRead = *text;
+    std::istringstream lines(*text);
+    std::string line;
+    size_t count = 0;
+    while (std::getline(lines, line) && count < kMaxLaunchPictures) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0) continue;
+        std::string name = line.substr(0, tab), path = line.substr(tab + 1);
+        if (path.empty() || path[0] != '/') continue;
+        queuePreload(name, std::move(path));
+        ++count;
+    }
+}
+
+void TextureCache::launchFrameShown() {
+    if (!m_recordingLaunch) return;
+    m_recordingLaunch = false;
+    std::string text;
+    for (const auto& [name, path] : m_launchNames) text += name + '\t' + path + '\n';
+    if (text != m_launchRead) FileUtils::writeFileData(m_launchList, text);
+}
+
 void TextureCache::adoptPreloaded(Renderer* renderer) {
     if (!m_preloads) return;
     std::string name;
@@ -132,7 +195,7 @@ void TextureCache::adoptPreloaded(Renderer* renderer) {
         picture = std::move(ready->second);
         m_preloads->done.erase(ready);
     }
-    if (!picture.ok || m_textures.count(name)) return;  // a failed one is read again, and logged, when asked for
+    if (!isCurrent(name, picture) || m_textures.count(name)) return;  // read again, and logged, when asked for
     Texture2D* texture = Texture2D::createWithPremultiplied(std::move(picture.pixels), picture.width, picture.height);
     if (!texture) return;
     texture->setSourceName(name);
@@ -144,6 +207,10 @@ void TextureCache::preloadImage(const std::string& name) {
     if (name.empty() || m_textures.count(name)) return;
     std::string path = FileUtils::shared().pathForRead(name);
     if (path.empty() || path[0] != '/') return;  // not found: addImage reports it when it is asked for
+    queuePreload(name, std::move(path));
+}
+
+void TextureCache::queuePreload(const std::string& name, std::string path) {
     if (!m_preloads) m_preloads = std::make_shared<Preloads>();
     Preloads& preloads = *m_preloads;
     {
@@ -196,7 +263,9 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     }
     Texture2D* texture = nullptr;
     Preloads::Picture picture;
-    if (m_preloads && m_preloads->take(name, picture) && picture.ok) {
+    if (m_recordingLaunch && m_launchNames.size() < kMaxLaunchPictures)
+        m_launchNames.emplace_back(name, FileUtils::shared().pathForRead(name));
+    if (m_preloads && m_preloads->take(name, picture) && isCurrent(name, picture)) {
         texture = Texture2D::createWithPremultiplied(std::move(picture.pixels), picture.width, picture.height);
     } else {
         Image image;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Object.h"
 #include "engine/render/Texture2D.h"
@@ -29,6 +31,13 @@ public:
     // Once a frame: one picture the worker has decoded goes into the cache, and up to the GPU through renderer
     // (when there is one), so that neither the decode nor the upload falls in the frame that first shows it.
     void adoptPreloaded(class Renderer* renderer);
+    // Launch: the pictures the last launch drew in its first frame, listed in listFile, are decoded on the worker
+    // from now on (while the GL context is made and the scripts start), and the list is written again once this
+    // launch's first frame is shown. A listed picture whose name now leads elsewhere, or whose file changed, is
+    // decoded afresh when asked for.
+    void rememberLaunchPictures(const std::string& listFile);
+    // The director's first frame is on screen.
+    void launchFrameShown();
     // The cached texture of that name, or null; never reads a file.
     Texture2D* textureForKey(const std::string& name) const;
     // Keeps a texture made elsewhere under a name (retained).
@@ -57,7 +66,14 @@ private:
         uint64_t lastUse = 0;
     };
     struct Preloads;
+    struct PreloadedPicture;
+    void queuePreload(const std::string& name, std::string path);
+    static bool isCurrent(const std::string& name, const PreloadedPicture& picture);
+
     std::map<std::string, Entry> m_textures;
+    std::string m_launchList, m_launchRead;
+    bool m_recordingLaunch = false;
+    std::vector<std::pair<std::string, std::string>> m_launchNames;  // name and file, in the order asked for
     std::shared_ptr<Preloads> m_preloads;
     uint64_t m_uses = 0;
     size_t m_budget = 48u << 20;

@@ -121,6 +121,40 @@ TEST_F(NullLayoutTest, PreloadedPicturesComeReadyAndWhole) {
     EXPECT_EQ(lines.size(), 1u);
 }
 
+// The pictures a launch's first frame asked for are listed; the next launch decodes them ahead, and takes one only
+// while its name leads to the same, unchanged file. Lines that are not such entries are passed over.
+TEST_F(NullLayoutTest, LaunchPicturesAreRememberedAndTakenOnlyWhileTheirFilesStand) {
+    const std::string list = (assets / ".launch-pictures").string();
+    TextureCache::shared()->rememberLaunchPictures(list);  // no list yet
+    TextureCache::shared()->addImage("a.png");
+    TextureCache::shared()->addImage("b.png");
+    TextureCache::shared()->launchFrameShown();
+    TextureCache::shared()->addImage("broken.png");  // after the first frame: not listed
+    auto text = FileUtils::readWholeFile(list, "rb");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "a.png\t" + (assets / "a.png").string() + "\nb.png\t" + (assets / "b.png").string() + "\n");
+
+    TextureCache::purgeShared();  // the next launch
+    TextureCache::shared()->rememberLaunchPictures(list);
+    for (int i = 0; i < 200 && !TextureCache::shared()->textureForKey("b.png"); ++i) {
+        TextureCache::shared()->adoptPreloaded(nullptr);
+        if (!TextureCache::shared()->textureForKey("a.png")) TextureCache::shared()->adoptPreloaded(nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_NE(TextureCache::shared()->textureForKey("a.png"), nullptr);
+    EXPECT_NE(TextureCache::shared()->textureForKey("b.png"), nullptr);
+
+    TextureCache::purgeShared();
+    std::ofstream(list, std::ios::app) << "no tab here\nrelative.png\trelative.png\n\t/etc/passwd\n";
+    TextureCache::shared()->rememberLaunchPictures(list);
+    writePng(assets / "b.png", 60, 10, Color4B(0, 0, 255, 255));  // changed after it was (or while) decoded
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Texture2D* b = TextureCache::shared()->addImage("b.png");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getContentSize(), Size(60, 10));
+    EXPECT_EQ(TextureCache::shared()->addImage("a.png")->getContentSize(), Size(100, 40));
+}
+
 // Sprites in drawing order with the textures and blends given; returns the draw calls of one frame.
 struct BatchCase {
     const char* name;
