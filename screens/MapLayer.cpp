@@ -116,8 +116,15 @@ bool MapLayer::init(int tapHandler) {
     return true;
 }
 
+// The atlas outlives the map: going back to the map places nothing again.
+engine::Ref<engine::SpriteAtlas>& MapLayer::figureAtlas() {
+    static engine::Ref<engine::SpriteAtlas> atlas;
+    if (!atlas) atlas = engine::SpriteAtlas::create(1024, 512);
+    return atlas;
+}
+
 void MapLayer::packFigures() {
-    if (!m_figureAtlas) m_figureAtlas = engine::SpriteAtlas::create(1024, 512);
+    if (!m_figureAtlas) m_figureAtlas = figureAtlas();
     if (!m_figureAtlas) return;
     auto pack = [this](engine::Node* item) {
         for (engine::Node* child : item->getChildren())

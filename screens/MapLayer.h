@@ -79,6 +79,7 @@ private:
     std::vector<engine::MenuItemImage*> figuresAt(int level) const;
     // The figures and the pictures placed on them so far go onto one texture, so that they draw as one batch.
     void packFigures();
+    static engine::Ref<engine::SpriteAtlas>& figureAtlas();
 
     int m_tapHandler = 0;
     std::vector<engine::Ref<engine::MenuItemImage>> m_openNodes;

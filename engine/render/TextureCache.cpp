@@ -184,6 +184,15 @@ void TextureCache::launchFrameShown() {
 }
 
 void TextureCache::adoptPreloaded(Renderer* renderer) {
+    // a frame's share of an upload: a phone's frame has room for a few hundred kilobytes beside its own work
+    constexpr size_t kUploadBytesPerFrame = 256 * 1024;
+    if (m_preparing) {
+        // done, or let go by the cache meanwhile (only this holds it)
+        if (!renderer || m_preparing->retainCount() == 1 ||
+            renderer->prepareTexture(m_preparing.get(), kUploadBytesPerFrame))
+            m_preparing.reset();
+        return;
+    }
     if (!m_preloads) return;
     std::string name;
     Preloads::Picture picture;
@@ -200,7 +209,7 @@ void TextureCache::adoptPreloaded(Renderer* renderer) {
     if (!texture) return;
     texture->setSourceName(name);
     m_textures[name] = Entry{texture, ++m_uses};
-    if (renderer) renderer->prepareTexture(texture);
+    if (renderer && !renderer->prepareTexture(texture, kUploadBytesPerFrame)) m_preparing = texture;
 }
 
 void TextureCache::preloadImage(const std::string& name) {
@@ -302,6 +311,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 
 void TextureCache::removeAllTextures() {
     m_preloads.reset();  // decoded from the files as they were
+    m_preparing.reset();
     m_textures.clear();
     m_missingLogged.clear();
 }

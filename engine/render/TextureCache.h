@@ -29,7 +29,8 @@ public:
     // already, or asked for already, is left alone; addImage of one still decoding waits for it.
     void preloadImage(const std::string& name);
     // Once a frame: one picture the worker has decoded goes into the cache, and up to the GPU through renderer
-    // (when there is one), so that neither the decode nor the upload falls in the frame that first shows it.
+    // (when there is one) a part a frame, so that neither the decode nor the upload falls in the frame that first
+    // shows it, nor all of an upload in any one frame.
     void adoptPreloaded(class Renderer* renderer);
     // Launch: the pictures the last launch drew in its first frame, listed in listFile, are decoded on the worker
     // from now on (while the GL context is made and the scripts start), and the list is written again once this
@@ -71,6 +72,7 @@ private:
     static bool isCurrent(const std::string& name, const PreloadedPicture& picture);
 
     std::map<std::string, Entry> m_textures;
+    Ref<Texture2D> m_preparing;  // going up to the GPU a part a frame
     std::string m_launchList, m_launchRead;
     bool m_recordingLaunch = false;
     std::vector<std::pair<std::string, std::string>> m_launchNames;  // name and file, in the order asked for

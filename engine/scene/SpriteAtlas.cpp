@@ -44,13 +44,8 @@ bool SpriteAtlas::adopt(Sprite* sprite) {
     if (!(sprite->getTextureRect() == Rect(0, 0, static_cast<float>(w), static_cast<float>(h)))) return false;
 
     Rect place;
-    auto known = m_places.find(picture);
-    auto knownFile =
-        picture->getSourceName().empty() ? m_placesByFile.end() : m_placesByFile.find(picture->getSourceName());
-    if (known != m_places.end()) {
-        place = known->second;
-    } else if (knownFile != m_placesByFile.end()) {
-        place = knownFile->second;
+    if (auto known = m_places.find(picture); known != m_places.end()) {
+        place = known->second.rect;
     } else {
         int x = 0, y = 0;
         if (!picture->ensurePixels() || !reserve(w + 2, h + 2, x, y)) return false;
@@ -69,9 +64,8 @@ bool SpriteAtlas::adopt(Sprite* sprite) {
         picture->pixelsUploaded();  // its own copy is not drawn any more
         place =
             Rect(static_cast<float>(x + 1), static_cast<float>(y + 1), static_cast<float>(w), static_cast<float>(h));
-        if (!picture->getSourceName().empty()) m_placesByFile[picture->getSourceName()] = place;
+        m_places[picture] = Place{picture, place};
     }
-    m_places[picture] = place;
     sprite->setTexture(m_page.get());
     sprite->setTextureRect(place);
     return true;

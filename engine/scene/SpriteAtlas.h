@@ -1,6 +1,5 @@
 #pragma once
 #include <map>
-#include <string>
 
 #include "engine/base/Object.h"
 #include "engine/render/Texture2D.h"
@@ -13,7 +12,8 @@ class Sprite;
 // friends' pictures) draws in one batch rather than one a picture. A sprite moved onto it shows the same pixels: each
 // picture sits with a one-texel border repeating its edge, which is what its own texture's clamped edge gave the
 // filter. The page keeps its pixels (it is made here, from no file); a picture that no longer fits is left on its own
-// texture.
+// texture. It holds the pictures it took, so that an atlas kept across screens places each once: a sprite of the same
+// picture later costs no copy (nor a decode of a picture that let its pixels go).
 class SpriteAtlas : public Object {
 public:
     static SpriteAtlas* create(int width, int height);
@@ -29,9 +29,12 @@ private:
     // Room for width × height (border included) on the shelves; false when full.
     bool reserve(int width, int height, int& x, int& y);
 
+    struct Place {
+        Ref<Texture2D> picture;  // held, so that the key never stands for another picture
+        Rect rect;               // without its border
+    };
     Ref<Texture2D> m_page;
-    std::map<const Texture2D*, Rect> m_places;  // where each picture went (without its border)
-    std::map<std::string, Rect> m_placesByFile;
+    std::map<const Texture2D*, Place> m_places;
     int m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
 };
 
