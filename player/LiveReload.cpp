@@ -84,10 +84,18 @@ std::string LiveReload::readChanges() {
             if (name.empty()) continue;
             const std::string path = watched->second.path + "/" + name;
             if (event->mask & IN_ISDIR) {
-                // a folder made or moved into a watched tree: its files may be there already
+                // a folder made or moved into a watched tree: watched from now on, and its files may be there
+                // already (a folder removed or moved away took its files, which were told of one by one)
                 if (!watched->second.recursive || name.starts_with(".")) continue;
-                if (event->mask & (IN_CREATE | IN_MOVED_TO)) watchTree(path, true);
-                if (first.empty()) first = path;
+                if (!(event->mask & (IN_CREATE | IN_MOVED_TO))) {
+                    if ((event->mask & IN_MOVED_FROM) && first.empty()) first = path;
+                    continue;
+                }
+                watchTree(path, true);
+                std::error_code ec;
+                fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec), end;
+                for (; !ec && it != end && first.empty(); it.increment(ec))
+                    if (it->is_regular_file(ec) && watches(it->path().filename().string())) first = it->path().string();
                 continue;
             }
             if (event->mask & IN_CREATE) continue;  // its write or close follows
