@@ -18,6 +18,7 @@
 #include "resources/ResourceMgr.h"
 #include "screens/MessageLayer.h"
 #include "screens/PurchaseFlow.h"
+#include "screens/StorageNotice.h"
 #include "store/DatabaseDao.h"
 #include "toolkit/BorderLabel.h"
 #include "util/InternationalUtil.h"
@@ -38,6 +39,7 @@ bool AppHost::applicationDidFinishLaunching() {
     OverlayFileUtils::shared().setPreloadResourceDirectory(GamePlatform::getDataPath());
     InternationalUtil::setLanguageSource(&GamePlatform::getSystemLanguage);
     ResourceMgr::init();
+    StorageNotice::install();
     // Deriving the store's key takes a while on purpose; the Lua set-up and the first scene need no store, so the
     // store opens beside them (or since tova_host_prepare, beside the window too) and the first store call waits.
     if (!DatabaseDao::isOpening()) DatabaseDao::initdbInBackground();

@@ -193,3 +193,13 @@ void InputScript::update(double now, Sink& sink) {
         }
     }
 }
+
+double InputScript::endTime() const {
+    constexpr double kAfterLastCommand = 1.0;
+    double last = 0;
+    for (const Command& command : m_commands) {
+        if (command.kind == Kind::Quit) return command.at;  // nothing after a quit plays
+        last = std::max(last, command.at + command.duration);
+    }
+    return last + kAfterLastCommand;
+}

@@ -49,6 +49,11 @@ public:
     // Runs what is due by now (a drag moves its finger on every call while it lasts).
     void update(double now, Sink& sink);
     bool finished() const { return m_next >= m_commands.size() && m_drags.empty(); }
+    // When a run that plays this input ends by itself: at its first quit, else a second after its last command
+    // (a drag's once its finger lifts), so that what that command set off can be seen.
+    double endTime() const;
+    // The first command not yet played, or null.
+    const Command* nextCommand() const { return m_next < m_commands.size() ? &m_commands[m_next] : nullptr; }
     const std::vector<Command>& commands() const { return m_commands; }
 
 private:

@@ -95,11 +95,13 @@ std::string LiveReload::readChanges() {
                 std::error_code ec;
                 fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec), end;
                 for (; !ec && it != end && first.empty(); it.increment(ec))
-                    if (it->is_regular_file(ec) && watches(it->path().filename().string())) first = it->path().string();
+                    if (it->is_regular_file(ec) && watches(it->path().filename().string()) &&
+                        !(m_ignored && m_ignored(it->path().string())))
+                        first = it->path().string();
                 continue;
             }
             if (event->mask & IN_CREATE) continue;  // its write or close follows
-            if (watches(name) && first.empty()) first = path;
+            if (watches(name) && !(m_ignored && m_ignored(path)) && first.empty()) first = path;
         }
     }
     return first;
@@ -111,6 +113,10 @@ std::string LiveReload::changeSinceLastLook() {
         if (m_notify >= 0) return changed;
     }
     Snapshot files = scan();  // no watches: compare with the last scan
+    if (m_ignored) {
+        // a save that replaced a file of the last scan is neither a change nor a removal
+        std::erase_if(m_files, [this](const auto& entry) { return m_ignored(entry.first); });
+    }
     std::string changed = firstDifference(m_files, files);
     m_files = std::move(files);
     return changed;
@@ -129,9 +135,10 @@ bool LiveReload::watches(const std::string& name) {
 
 LiveReload::Snapshot LiveReload::scan() const {
     Snapshot files;
-    auto add = [&files](const fs::directory_entry& entry) {
+    auto add = [&files, this](const fs::directory_entry& entry) {
         std::error_code ec;
         if (!entry.is_regular_file(ec) || !watches(entry.path().filename().string())) return;
+        if (m_ignored && m_ignored(entry.path().string())) return;
         Stamp stamp{entry.last_write_time(ec), entry.file_size(ec)};
         if (!ec) files[entry.path().string()] = stamp;
     };

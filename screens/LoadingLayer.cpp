@@ -242,9 +242,17 @@ engine::Sprite* LoadingLayer::dialogContent(std::initializer_list<std::pair<cons
     return content;
 }
 
-void LoadingLayer::showNetworkError(const char* secondLine) {
-    m_waitingDialogs.push_back({false, secondLine});
+void LoadingLayer::showNetworkError(const char* secondLine, const char* firstLine) {
+    m_waitingDialogs.push_back({false, secondLine, firstLine});
     showNextDialog();
+}
+
+// A catalogue downloaded before the text existed lacks it: the network's line stands in.
+void LoadingLayer::showUpdateFailure() {
+    const char* first = "network_error";
+    if (m_update && m_update->mismatchedFiles() > 0 && *ResourceMgr::getText("update_error_digest"))
+        first = "update_error_digest";
+    showNetworkError("network_error_2", first);
 }
 
 void LoadingLayer::showNextDialog() {
@@ -265,7 +273,7 @@ void LoadingLayer::showNextDialog() {
     } else {
         dialog->addButton("", "btn_setting.png", "btn_setting2.png", true, nullptr, nullptr, Point(0, -65), 0.8f,
                           "lbl_sure.png");
-        dialog->setContent(dialogContent({{"network_error", 0.7f}, {next.secondLine, 0.4f}}));
+        dialog->setContent(dialogContent({{next.firstLine, 0.7f}, {next.secondLine, 0.4f}}));
     }
 }
 

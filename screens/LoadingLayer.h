@@ -79,7 +79,9 @@ private:
     static engine::Sprite* dialogContent(std::initializer_list<std::pair<const char*, float>> lines,
                                          bool wrap = false);
     // The screen shows one dialog at a time: one asked for while another is open waits until that one closes.
-    void showNetworkError(const char* secondLine);
+    void showNetworkError(const char* secondLine, const char* firstLine = "network_error");
+    // The failed download's dialog: its first line says whether content did not match md5.xml or the network failed.
+    void showUpdateFailure();
     void showVersionDialog();
     void showNextDialog();
     void dialogClosed();
@@ -110,6 +112,7 @@ private:
     struct WaitingDialog {
         bool version;            // the version dialog, else a network error dialog
         const char* secondLine;  // a network error's second text key
+        const char* firstLine = "network_error";  // and its first
     };
     std::deque<WaitingDialog> m_waitingDialogs;
     bool m_dialogOpen = false;

@@ -17,6 +17,7 @@
 #include "screens/LoadingLayer.h"
 #include "screens/MessageDlg.h"
 #include "store/DatabaseDao.h"
+#include "store/StoreTrouble.h"
 #include "store/db/Exception.h"
 
 namespace {
@@ -24,10 +25,11 @@ constexpr int kOutdatedClient = 102;
 }  // namespace
 
 void LoadingLayer::doReq() {
-    m_profileCount = static_cast<int>(DatabaseDao::getUserInfos()->count());
+    StoreTrouble::guard("reading the profiles",
+                        [&] { m_profileCount = static_cast<int>(DatabaseDao::getUserInfos()->count()); });
     m_firstRun = m_profileCount == 0;
     if (m_firstRun) {
-        DatabaseDao::initAudioData(true, true);
+        StoreTrouble::guard("storing the sound switches", [] { DatabaseDao::initAudioData(true, true); });
         loadResource();
     } else {
         checkResource();
@@ -37,7 +39,7 @@ void LoadingLayer::doReq() {
 
 void LoadingLayer::doRequest() {
     LoginRequest request;
-    RequestValues::fillLogin(request);
+    StoreTrouble::guard("reading the player for the login", [&] { RequestValues::fillLogin(request); });
     if (m_profileCount > 0) DatabaseDao::setUserId(request.role.id);  // the first stored profile plays
     HttpClient* client = HttpClient::create("login");
     client->setCallBackFun(this, &LoadingLayer::callBackFun);
@@ -64,7 +66,7 @@ void LoadingLayer::callBackFun(engine::Object* response) {
                                       GamePlatform::getAppChannel());
             }
         } catch (const db::Exception& error) {
-            engine::log("login answer not stored: %s", error.what());
+            StoreTrouble::report("storing the login answer", error);
         }
     }
     m_loginFinished = true;

@@ -20,6 +20,7 @@
 #include "store/DatabaseDao.h"
 #include "store/FriendList.h"
 #include "store/LevelStoreInfo.h"
+#include "store/StoreTrouble.h"
 #include "toolkit/BorderLabel.h"
 #include "toolkit/LayoutUtil.h"
 #include "toolkit/MenuX.h"
@@ -74,8 +75,12 @@ bool MapLayer::init(int tapHandler) {
     if (!engine::Layer::init()) return false;
     m_tapHandler = tapHandler;
 
-    const int count = static_cast<int>(DatabaseDao::getLevelInfos()->count());
-    const int results = static_cast<int>(DatabaseDao::getLevelStoreInfos()->count());
+    // A store that cannot be read leaves a map of what it could read.
+    int count = 0, results = 0;
+    StoreTrouble::guard("building the map", [&] {
+        count = static_cast<int>(DatabaseDao::getLevelInfos()->count());
+        results = static_cast<int>(DatabaseDao::getLevelStoreInfos()->count());
+    });
     const int pages = (count + kNodesPerPage - 1) / kNodesPerPage;
     const int unlocked = std::min(count, results + 1);
     const int current = lastLevel != -1 ? lastLevel : unlocked;
@@ -153,7 +158,9 @@ engine::Node* MapLayer::buildPage(int p, int current, int unlocked) {
             BorderLabel* number = levelNumber(n);
             number->setPosition(LayoutUtil::pointOfNode(item, 0.5f, 0.85f));
             item->addChild(number);
-            if (LevelStoreInfo* result = DatabaseDao::getLevelStoreInfo(n)) placeStars(item, result->getStars());
+            LevelStoreInfo* result = nullptr;
+            StoreTrouble::guard("building the map", [&] { result = DatabaseDao::getLevelStoreInfo(n); });
+            if (result) placeStars(item, result->getStars());
         } else {
             item = levelItem(kLevelPicture);
             item->setEnabled(false);
@@ -239,7 +246,8 @@ void MapLayer::walk(int unlocked) {
 
 void MapLayer::storeOwnLevel(int unlocked) {
     // Before any login there is no player id: a row under id 0 would stand on the map as a stranger's figure.
-    if (const int64_t id = DatabaseDao::getUserId(); id != 0) {
+    const int64_t id = DatabaseDao::getUserId();
+    if (id != 0) StoreTrouble::guard("storing the player's level", [&] {
         FriendList own;
         if (FriendList* stored = DatabaseDao::getFriend(id))
             own = *stored;
@@ -247,7 +255,7 @@ void MapLayer::storeOwnLevel(int unlocked) {
             own.setUid(id);
         own.setLevel(unlocked);
         DatabaseDao::setFriendList(own);
-    }
+    });
     setProgressInfo();
     lastLevel = unlocked;
 }
@@ -296,8 +304,13 @@ void MapLayer::soundStep() {
 
 void MapLayer::setProgressInfo() {
     m_figuresByLevel.clear();
-    const int next = static_cast<int>(DatabaseDao::getLevelStoreInfos()->count()) + 1;
-    engine::Array* friends = DatabaseDao::getFriendList();
+    int next = 1;
+    engine::Array* friends = nullptr;
+    StoreTrouble::guard("reading the friends", [&] {
+        next = static_cast<int>(DatabaseDao::getLevelStoreInfos()->count()) + 1;
+        friends = DatabaseDao::getFriendList();
+    });
+    if (!friends) return;
     for (unsigned i = 0; i < friends->count(); ++i) {
         auto* record = static_cast<FriendList*>(friends->objectAtIndex(i));
         auto& shown = m_figuresByLevel[record->getLevel()];
@@ -394,6 +407,8 @@ void MapLayer::checkResourceProgress(float) {
 }
 
 std::string MapLayer::getFigureUrl() {
-    const FriendList* own = DatabaseDao::getFriend(DatabaseDao::getUserId());
+    const FriendList* own = nullptr;
+    StoreTrouble::guard("reading the player's picture",
+                        [&] { own = DatabaseDao::getFriend(DatabaseDao::getUserId()); });
     return FileUtil::digestString(own ? own->getFigureUrl() : "");
 }

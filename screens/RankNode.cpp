@@ -18,6 +18,7 @@
 #include "store/DatabaseDao.h"
 #include "store/FriendList.h"
 #include "store/LevelStoreInfo.h"
+#include "store/StoreTrouble.h"
 #include "store/UserInfo.h"
 #include "toolkit/LayoutUtil.h"
 #include "toolkit/SoundMenu.h"
@@ -119,9 +120,11 @@ RankInfo RankNode::ownEntry() const {
     const int64_t me = DatabaseDao::getUserId();
     RankInfo own;
     own.rank = 0;
-    if (const FriendList* row = DatabaseDao::getFriend(me)) own.figureUrl = row->getFigureUrl();
-    if (const UserInfo* profile = DatabaseDao::getUserInfo(me)) own.nickname = profile->getNickname();
-    if (const LevelStoreInfo* result = DatabaseDao::getLevelStoreInfo(m_level)) own.score = result->getScore();
+    StoreTrouble::guard("reading the player's result", [&] {
+        if (const FriendList* row = DatabaseDao::getFriend(me)) own.figureUrl = row->getFigureUrl();
+        if (const UserInfo* profile = DatabaseDao::getUserInfo(me)) own.nickname = profile->getNickname();
+        if (const LevelStoreInfo* result = DatabaseDao::getLevelStoreInfo(m_level)) own.score = result->getScore();
+    });
     return own;
 }
 

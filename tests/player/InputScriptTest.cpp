@@ -83,3 +83,18 @@ TEST(InputScriptTest, BadLinesAreRefusedWithTheirNumber) {
 }
 
 }  // namespace
+
+// A run of the input alone ends at its first quit, else a second after its last command has played out.
+TEST(InputScriptTest, EndsAtItsQuitOrASecondAfterItsLastCommand) {
+    struct Case {
+        const char* text;
+        double end;
+    };
+    for (const Case& c : {Case{"at 7 tap 1 1\n", 8}, Case{"at 2 drag 0 0 9 9 over 3\nat 4 tap 1 1\n", 6},
+                          Case{"at 1 tap 1 1\nat 2.5 quit\nat 9 tap 1 1\n", 2.5}, Case{"", 1}}) {
+        std::string error;
+        auto script = InputScript::parse(c.text, &error);
+        ASSERT_TRUE(script) << error;
+        EXPECT_DOUBLE_EQ(script->endTime(), c.end) << c.text;
+    }
+}

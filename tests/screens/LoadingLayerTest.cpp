@@ -1,7 +1,9 @@
 #include <algorithm>
 
 #include "engine/scene/Sprite.h"
+#include "store/StoreTrouble.h"
 #include "tests/screens/LoadingFixture.h"
+#include "tests/support/FullDiskVfs.h"
 #include "tests/support/RefusingPort.h"
 
 using engine::Point;
@@ -48,6 +50,7 @@ TEST_F(LoadingTest, FirstStartWithTheServerUnreachable) {
     started(layer);
     ASSERT_TRUE(runUntil([&] { return !dialogs().empty() && layer->isLoginFinished(); }));
     EXPECT_TRUE(layer->isFirstRun());
+    EXPECT_EQ(layer->getResourceUpdate()->listingLimit(), 0);
     ASSERT_NE(DatabaseDao::getAudioInfo(), nullptr);
     EXPECT_TRUE(DatabaseDao::soundIsPlaying());
     EXPECT_TRUE(DatabaseDao::musicIsPlaying());
@@ -84,10 +87,12 @@ TEST_F(LoadingTest, ReturningPlayerWithTheServerUnreachableStartsWithinASecondOf
     EXPECT_TRUE(dialogs().empty());
     EXPECT_EQ(update->listing(), ResourceUpdate::Listing::NoList);
     EXPECT_EQ(DatabaseDao::getUserInfo(7)->getLife(), 3);
+    // a silent resource server holds a returning player 15 s at most; a first start keeps the fetches' own limits
+    EXPECT_EQ(update->listingLimit(), 15);
 }
 
-// Three files held at the server one by one: the bar follows the last finished file's index, holds below 100
-// while the login is out, and the start menu comes with 100.
+// Three files held at the server one by one: the bar follows the finished files, holds below 100 while the login
+// is out, and the start menu comes with 100.
 TEST_F(LoadingTest, DownloadProgressReachesOneHundredOnlyWithTheLogin) {
     serveFiles({{"a.png", "A"}, {"b.png", "B"}, {"c.png", "C"}});
     serveLogin(kAccepted);
@@ -104,7 +109,7 @@ TEST_F(LoadingTest, DownloadProgressReachesOneHundredOnlyWithTheLogin) {
         const char* release;
         const char* next;
         int value;
-    } steps[] = {{"/res6/a.png", "/res6/b.png", 0}, {"/res6/b.png", "/res6/c.png", 33}, {"/res6/c.png", nullptr, 66}};
+    } steps[] = {{"/res6/a.png", "/res6/b.png", 33}, {"/res6/b.png", "/res6/c.png", 66}, {"/res6/c.png", nullptr, 95}};
     for (const Step& step : steps) {
         server.release(step.release);
         if (step.next) {
@@ -114,7 +119,7 @@ TEST_F(LoadingTest, DownloadProgressReachesOneHundredOnlyWithTheLogin) {
     }
     ASSERT_TRUE(runUntil([&] { return update->downloadDone(); }));
     director()->advance(2);
-    EXPECT_EQ(bar->getValue(), 66);
+    EXPECT_EQ(bar->getValue(), 95);
     EXPECT_FALSE(done(layer));
     EXPECT_EQ(read(dataDir + "c.png"), "C");
 
@@ -125,22 +130,60 @@ TEST_F(LoadingTest, DownloadProgressReachesOneHundredOnlyWithTheLogin) {
     EXPECT_TRUE(dialogs().empty());
 }
 
-TEST_F(LoadingTest, AFailedSecondFileKeepsTheFirstAndShowsOneDialog) {
-    serveFiles({{"a.png", "A"}, {"b.png", "B"}});
-    server.set("/res6/b.png", "gone", 404);
-    serveLogin(R"({"success":false})");
-    LoadingLayer* layer = open();
-    std::shared_ptr<ResourceUpdate> update = started(layer);
-    ASSERT_TRUE(runUntil([&] { return !dialogs().empty(); }));
-    EXPECT_TRUE(update->downloadFailed());
-    EXPECT_EQ(read(dataDir + "a.png"), "A");
-    EXPECT_FALSE(FileUtil::exist(dataDir + "b.png"));
-    EXPECT_EQ(contentText(dialogs().front()), "No network|Update failed|");
-    director()->advance(3);  // the check has stopped: no second dialog
-    EXPECT_EQ(dialogs().size(), 1u);
-    EXPECT_FALSE(done(layer));
-    tap(centreOf(button(dialogs().front(), 0)));
+// A file that fails is not installed; the files after it still come, and one dialog says what went wrong.
+TEST_F(LoadingTest, FailedFilesLeaveTheOthersAndShowOneDialogThatSaysWhatFailed) {
+    struct Case {
+        const char* name;
+        int status;
+        const char* body;
+        const char* text;
+    } cases[] = {
+        {"not found", 404, "gone", "No network|Update failed|"},
+        {"content that does not match", 200, "tampered", "Mismatch|Update failed|"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dataDir + "a.png");
+        std::filesystem::remove(dataDir + "c.png");
+        serveFiles({{"a.png", "A"}, {"b.png", "B"}, {"c.png", "C"}});
+        server.set("/res6/b.png", c.body, c.status);
+        serveLogin(R"({"success":false})");
+        LoadingLayer* layer = open();
+        std::shared_ptr<ResourceUpdate> update = started(layer);
+        ASSERT_TRUE(runUntil([&] { return !dialogs().empty(); })) << c.name;
+        EXPECT_TRUE(update->downloadFailed()) << c.name;
+        EXPECT_EQ(read(dataDir + "a.png"), "A") << c.name;
+        EXPECT_FALSE(FileUtil::exist(dataDir + "b.png")) << c.name;
+        EXPECT_EQ(read(dataDir + "c.png"), "C") << c.name;
+        EXPECT_EQ(contentText(dialogs().front()), c.text) << c.name;
+        director()->advance(3);  // the check has stopped: no second dialog
+        EXPECT_EQ(dialogs().size(), 1u) << c.name;
+        EXPECT_FALSE(done(layer)) << c.name;
+        tap(centreOf(button(dialogs().front(), 0)));
+        ASSERT_TRUE(runUntil([&] { return done(layer); })) << c.name;
+        layer->removeFromParent();
+    }
+}
+
+// A full disk on a first start: the screen builds, stores what it can, tells the player once and still ends with
+// its start buttons.
+TEST_F(LoadingTest, AFullDiskStillEndsWithTheStartButtons) {
+    FullDiskVfs disk;
+    StoreTrouble::reset();
+    int notices = 0;
+    StoreTrouble::setNotice([&] { ++notices; });
+    disk.setFull(true);
+    DatabaseDao::initdb();
+    serveFiles({});
+    serveLogin(kAccepted);
+    LoadingLayer* layer = nullptr;
+    ASSERT_NO_THROW(layer = open());
+    started(layer);
     ASSERT_TRUE(runUntil([&] { return done(layer); }));
+    EXPECT_EQ(notices, 1);
+    disk.setFull(false);
+    StoreTrouble::setNotice(nullptr);
+    StoreTrouble::reset();
+    DatabaseDao::initdb();
 }
 
 TEST_F(LoadingTest, LoginAnswerIsStoredWithItsLimitsAndTheTimeRowOnlyOnTheFirstRun) {

@@ -13,6 +13,10 @@
 #include "engine/core/TouchDispatcher.h"
 #include "engine/scene/ScrollView.h"
 #include "resources/FileUtil.h"
+#include "screens/MessageDlg.h"
+#include "screens/StorageNotice.h"
+#include "store/StoreTrouble.h"
+#include "tests/support/FullDiskVfs.h"
 
 namespace {
 
@@ -56,6 +60,39 @@ TEST_F(MapTest, NinetyFiveLevelsGiveTenPagesOfTenNodesAndLevelOneIsNextWithoutSt
     ASSERT_NE(DatabaseDao::getFriend(kPlayer), nullptr);
     EXPECT_EQ(DatabaseDao::getFriend(kPlayer)->getLevel(), 1);
     EXPECT_EQ(MapLayer::lastLevel, 1);
+}
+
+// A full disk: the store reads but cannot write (nor map its log's index, so it opens for this process alone).
+// The map shows its levels and results, the player hears of it once, and nothing raises.
+TEST_F(MapTest, AFullDiskLeavesTheMapWithItsLevelsAndTellsThePlayerOnce) {
+    levels(15);
+    passed(1, 2);
+    FullDiskVfs disk;
+    StoreTrouble::reset();
+    StorageNotice::install();
+    disk.setFull(true);
+    DatabaseDao::initdb();
+    MapLayer* map = nullptr;
+    ASSERT_NO_THROW(map = mapOnStage());
+    ASSERT_EQ(levelItems(map).size(), 20u);
+    EXPECT_NE(starsOf(levelItems(map)[0]), nullptr);
+    EXPECT_EQ(map->getOpenNodes().size(), 2u);
+    EXPECT_TRUE(StoreTrouble::noticed());
+    auto dialogs = [this] {
+        int count = 0;
+        for (engine::Node* child : scene->getChildren()) count += dynamic_cast<MessageDlg*>(child) != nullptr;
+        return count;
+    };
+    frames(2);
+    ASSERT_EQ(dialogs(), 1);
+    ASSERT_NO_THROW(mapOnStage());  // a second failure tells no one again
+    frames(2);
+    EXPECT_EQ(dialogs(), 1);
+    disk.setFull(false);
+    StoreTrouble::setNotice(nullptr);
+    StoreTrouble::reset();
+    DatabaseDao::initdb();
+    EXPECT_EQ(DatabaseDao::getLevelInfos()->count(), 15u);  // nothing stored was lost
 }
 
 TEST_F(MapTest, TappedLevelsCallTheMapsOneHandlerWhichTheMapGivesBackWhenItGoes) {
