@@ -48,7 +48,7 @@ local GOAL_KINDS = { viruses = "virus", prisons = "prison", iron = "iron" }
 local PICTURES = {
     "images/home_bg.png", "images/board_cell.png", "images/board_gem.png", "images/board_bars.png",
     "images/board_link.png", "bk_curtain.png", "guide_arrow.png", "guide_finger.png", "tv_mirel_bg.png",
-    "bk_social.png", "tv_loser_top_title.png", "bangdingguanggao.png", "tv_qq_bt.png",
+    "bk_social.png", "tv_loser_top_title.png", "bangdingguanggao.png", "tv_qq_bt.png", "tv_min_bg.png",
 }
 
 function Level.preload()
