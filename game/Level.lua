@@ -52,10 +52,14 @@ local PICTURES = {
     "bk_social.png", "tv_loser_top_title.png", "bangdingguanggao.png", "tv_qq_bt.png", "tv_min_bg.png",
 }
 
+local preloadTexts  -- below, once text() is known
+
 function Level.preload()
     local cache = TextureCache:shared()
-    if not cache.preloadImage then return end  -- an older host, as a resource update may meet: it decodes on use
-    for _, name in ipairs(PICTURES) do cache:preloadImage(name) end
+    if cache.preloadImage then  -- an older host, as a resource update may meet, decodes on use
+        for _, name in ipairs(PICTURES) do cache:preloadImage(name) end
+    end
+    if Label.preloadText then preloadTexts() end  -- likewise: an older host opens the fonts as the level starts
 end
 
 -- Tags the tests and scene dumps find.
@@ -74,6 +78,19 @@ local function text(key, ...)
     return value
 end
 Level.text = text
+
+-- The fonts a level opens with, at their sizes, and the glyphs of its fixed captions and numbers, drawn over the
+-- map's frames so that the level's first frame neither opens a font nor draws a glyph.
+preloadTexts = function()
+    local digits = "0123456789"
+    local preload = function(caption, size) Label:preloadText(caption, font, size) end
+    preload(text("lbl_moves") .. text("lbl_time") .. text("lbl_target") .. text("lbl_prop_hammer_tip"), 24)
+    preload(digits, 36)
+    preload(text("lbl_level", 0) .. digits, 28)
+    preload(text("lbl_give_up") .. text("lbl_rank") .. text("lbl_prop_hammer") .. text("lbl_prop_shuffle"), 34)
+    preload("×" .. digits, 26)
+    for _, lesson in ipairs(LESSONS) do preload(text("lbl_guide_level" .. lesson .. "_step1"), 30) end
+end
 
 local function label(layer, caption, size, position, z)
     local l = Label:create(caption, font, size)

@@ -11,6 +11,7 @@
 #include "engine/core/TouchDispatcher.h"
 #include "engine/io/HttpService.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 
@@ -180,6 +181,7 @@ void Director::drawScene(float dt) {
     }
     if (m_nextScene) setNextScene();
     if (m_renderer) TextureCache::shared()->adoptPreloaded(m_renderer);
+    TextRenderer::preloadStep();  // fonts and glyphs a screen about to open asked for, a little a frame
 
     if (m_renderer) {
         GLView* view = m_view ? m_view : GLView::shared();

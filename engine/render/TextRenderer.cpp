@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <set>
@@ -213,7 +214,56 @@ std::vector<std::string> TextRenderer::fallbackSources(const std::string& fontNa
     return distinct;
 }
 
+namespace {
+
+struct PreloadRequest {
+    std::string fontName;
+    int size = 0;
+    std::vector<uint32_t> codepoints;
+    size_t next = 0;
+    bool opened = false;
+};
+
+std::deque<PreloadRequest>& preloads() {
+    static std::deque<PreloadRequest> queue;
+    return queue;
+}
+
+}  // namespace
+
+void TextRenderer::preload(const std::string& text, const std::string& fontName, float fontSize) {
+    if (!(fontSize > 0)) return;
+    PreloadRequest request;
+    request.fontName = fontName;
+    request.size = std::max(1, static_cast<int>(std::lround(fontSize)));
+    std::set<uint32_t> seen;
+    for (size_t i = 0; i < text.size() && i < 16 * 1024;) {
+        uint32_t cp = 0;
+        i += utf8Length(text, i, &cp);
+        if (cp >= 0x20 && seen.insert(cp).second) request.codepoints.push_back(cp);
+    }
+    preloads().push_back(std::move(request));
+}
+
+bool TextRenderer::preloadStep() {
+    std::deque<PreloadRequest>& queue = preloads();
+    if (queue.empty()) return false;
+    PreloadRequest& request = queue.front();
+    FontChain* chain = FontChain::get(request.fontName, request.size);
+    if (!request.opened) {
+        request.opened = true;  // a step opens at most one chain (the fonts are the costly part)
+        if (chain && !request.codepoints.empty()) return true;
+    } else if (chain) {
+        size_t end = std::min(request.codepoints.size(), request.next + kPreloadGlyphsPerStep);
+        for (; request.next < end; ++request.next) chain->glyph(request.codepoints[request.next]);
+        if (request.next < request.codepoints.size()) return true;
+    }
+    queue.pop_front();
+    return !queue.empty();
+}
+
 void TextRenderer::purge() {
+    preloads().clear();
     resolvedNames().clear();
     FontChain::purgeAll();
 }

@@ -42,7 +42,14 @@ public:
     static std::vector<std::string> fallbackSources(const std::string& fontName);
     static const char* latinFontPath();
     static const char* defaultFontPath();  // the CJK font
-    // Closes every open font and empties the glyph atlas (tests, shutdown).
+    // Asks for the font a text will be drawn with to be opened and its glyphs drawn ahead, over frames to come
+    // (preloadStep), so that the frame that first shows the text (a screen about to open) does neither.
+    static void preload(const std::string& text, const std::string& fontName, float fontSize);
+    // Once a frame: opens one font chain, or draws up to kPreloadGlyphsPerStep glyphs, of what preload asked for.
+    // True while some is left.
+    static constexpr size_t kPreloadGlyphsPerStep = 12;
+    static bool preloadStep();
+    // Closes every open font, empties the glyph atlas and forgets what preload asked for (tests, shutdown).
     static void purge();
 };
 

@@ -34,6 +34,10 @@ Size boundedDimensions(const Size& dimensions, const std::string& text) {
 }
 }  // namespace
 
+void Label::preloadText(const std::string& text, const std::string& fontName, float fontSize) {
+    if (fontSize > 0 && fontSize <= kMaxFontSize) TextRenderer::preload(boundedText(text), fontName, fontSize);
+}
+
 std::string Label::boundedText(const std::string& text) {
     if (text.size() <= kMaxTextBytes) return text;
     size_t cut = kMaxTextBytes;

@@ -21,6 +21,9 @@ public:
     static Label* create(const std::string& text, const std::string& fontName, float fontSize);
     static Label* create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
                          TextHAlignment hAlignment, TextVAlignment vAlignment = TextVAlignment::Top);
+    // Opens the font of a text to come and draws its glyphs over the next frames (TextRenderer::preload), so that
+    // the label that first shows it spends neither in its frame.
+    static void preloadText(const std::string& text, const std::string& fontName, float fontSize);
     bool init() override;
     bool init(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
               TextHAlignment hAlignment, TextVAlignment vAlignment);

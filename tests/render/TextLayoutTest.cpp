@@ -96,6 +96,37 @@ TEST_F(TextLayoutTest, LabelsOfOneAtlasPageAreOneDrawCallAndNewTextAddsNoPicture
     EXPECT_EQ(renderer.getDrawCalls(), 1u);
 }
 
+// A screen about to open has its texts' glyphs drawn ahead, a little a frame, at the size its labels round to.
+TEST_F(TextLayoutTest, PreloadedTextsDrawTheirGlyphsOverFramesAndTheirLabelsDrawNone) {
+    GlyphAtlas& atlas = GlyphAtlas::shared();
+    auto labelDrawsGlyphs = [&](const std::string& text, const std::string& font, float size) {
+        int first = 0, rows = 0;
+        if (Texture2D* page = atlas.page(0)) page->takeChangedRows(first, rows);
+        scene->addChild(Label::create(text, font, size));
+        return atlas.page(0) && atlas.page(0)->takeChangedRows(first, rows);
+    };
+    const std::string many = "步数目标分数第关放弃排行锤子洗牌0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    Label::preloadText(many, "", 24);
+    Label::preloadText("得分×12", "Packaged", 23.6f);
+    director()->advance(1.0 / 60);
+    director()->advance(1.0 / 60);
+    EXPECT_TRUE(labelDrawsGlyphs("VWXYZ", "", 24)) << "a long text takes more than a frame or two";
+    for (int i = 0; i < 20; ++i) director()->advance(1.0 / 60);
+    struct Case {
+        std::string text, font;
+        float size;
+        bool draws;
+    } cases[] = {
+        {"放弃0123", "", 24, false},
+        {"ABC 洗牌", "", 24.2f, false},
+        {"×21得分", "Packaged", 24, false},
+        {"放弃", "", 25, true},          // another size: glyphs of their own
+        {"ABC", "Packaged", 24, true},   // another font
+        {"abc", "", 24, true},           // not asked for
+    };
+    for (const Case& c : cases) EXPECT_EQ(labelDrawsGlyphs(c.text, c.font, c.size), c.draws) << c.text << " " << c.size;
+}
+
 TEST_F(TextLayoutTest, ContentSizeGrowsWithTextAndSetStringRendersAgain) {
     for (const char* font : {"Packaged", "No Such Family"}) {
         Label* label = Label::create("a", font, 24);
