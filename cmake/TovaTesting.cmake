@@ -1,12 +1,24 @@
 enable_testing()
 include(GoogleTest)
 
+# A test program's own sources are built for a short build rather than for speed: -O1 (enough for the sanitizers'
+# reports and for the tests' pace) and, with GCC, no variable-location tracking, which takes a fifth to a third of a
+# test file's compile time under the sanitizers. The libraries under test keep the build's optimisation; stack traces
+# keep their files and lines.
+function(tova_quick_test_compile target)
+  target_compile_options(${target} PRIVATE -O1)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fno-var-tracking)
+  endif()
+endfunction()
+
 # tova_add_test(NAME LABEL sources... LIBS libs...): one GoogleTest program whose cases are registered with ctest
 # under the given label (unit, integration or pixel).
 function(tova_add_test name label)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  tova_quick_test_compile(${name})
   gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
