@@ -80,7 +80,18 @@ function Shop.scene(onBack)
     local coinLabel = label(layer, "", 34, at(0.5, 0.78), Shop.COINS_TAG)
     local propLabels = {}
 
+    -- One purchase at a time: the host refuses a buy while another purchase is under way, and the page waits
+    -- for that one to end behind a wait of its own.
+    local wait
+    local function waitForPurchase()
+        if not wait then wait = MessageDlg:create02("tv_min_bg.png", "", text("lbl_handling"), true) end
+    end
+
     local function refresh()
+        if wait and not PayLayer:isUnderWay() then
+            wait:dismiss()
+            wait = nil
+        end
         coinLabel:setString(text("lbl_shop_coins", coins()))
         for _, id in ipairs(PROPS) do
             propLabels[id]:setString(text("lbl_shop_held", propName(id), held(id)))
@@ -92,14 +103,14 @@ function Shop.scene(onBack)
         propLabels[id] = label(layer, "", 32, at(0.3, y), Shop.PROP_TAG + id)
         button(layer, text("lbl_shop_buy", BUY_COUNT), at(0.75, y), 0.5, function()
             -- The flow holds itself until its purchase ends; the store is read again below.
-            PayLayer:create():pay(id, BUY_COUNT)
+            if not PayLayer:create():pay(id, BUY_COUNT) then waitForPurchase() end
         end)
     end
 
     local packY = 0.64 - #PROPS * 0.13
     label(layer, packText(), 28, at(0.3, packY))
     button(layer, text("lbl_shop_buy_pack"), at(0.75, packY), 0.5, function()
-        Payer:create(refresh):pay(COIN_PACK)
+        if not Payer:create(refresh):pay(COIN_PACK) then waitForPurchase() end
     end)
 
     if DatabaseDao:getUserId() == 0 then

@@ -17,6 +17,8 @@
 #include "host/platform/Statistics.h"
 #include "resources/ResourceMgr.h"
 #include "screens/MessageLayer.h"
+#include "screens/PurchaseFlow.h"
+#include "screens/StorageNotice.h"
 #include "store/DatabaseDao.h"
 #include "util/InternationalUtil.h"
 #include "util/TypeUtil.h"
@@ -36,6 +38,7 @@ bool AppHost::applicationDidFinishLaunching() {
     OverlayFileUtils::shared().setPreloadResourceDirectory(GamePlatform::getDataPath());
     InternationalUtil::setLanguageSource(&GamePlatform::getSystemLanguage);
     ResourceMgr::init();
+    StorageNotice::install();
     // Deriving the store's key takes a while on purpose; the Lua set-up and the first scene need no store, so the
     // store opens beside them (or since tova_host_prepare, beside the window too) and the first store call waits.
     if (!DatabaseDao::isOpening()) DatabaseDao::initdbInBackground();
@@ -88,6 +91,7 @@ void AppHost::applicationWillEnterForeground() {
     engine::Director* director = engine::Director::shared();
     director->startAnimation();
     ResourceMgr::resumeBackgroundMusic();
+    PurchaseFlow::hostResumed();
 
     // The indicator may have missed messages while the app was away, so it is rebuilt.
     engine::Scene* scene = director->getRunningScene();

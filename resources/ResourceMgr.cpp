@@ -2,6 +2,9 @@
 
 #include <json/json.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <memory>
 
@@ -78,32 +81,49 @@ std::string ResourceMgr::getdbVersion() {
     return kStoreVersion;
 }
 
-std::string ResourceMgr::getdbVersionOld() {
+std::string ResourceMgr::getdbVersionOld(bool* damaged) {
+    if (damaged) *damaged = false;
     const std::string path = versionFilePath();
     if (!FileUtil::exist(path)) return kUnrecordedVersion;
     const std::string text = readFile(path);
     Json::Value root;
     if (!parseJson(text, &root, nullptr, kLenientJson)) {
         engine::log("DBFile not parse.");
+        if (damaged) *damaged = true;
         return kUnrecordedVersion;
     }
     // The file is only ever written with a string; any other "version" counts as an invalid file.
     if (!root.isObject() || !root["version"].isString()) {
         engine::log("DBFile not validate.");
+        if (damaged) *damaged = true;
         return kUnrecordedVersion;
     }
     return root["version"].asString();
 }
 
+// Written beside the file and renamed over it once synced, so a start cut short leaves the old record or the
+// new one, never a part of either.
 void ResourceMgr::updatedbVersion(const std::string& version) {
     const std::string path = versionFilePath();
-    FileUtil::remove(path);
+    const std::string temporary = path + ".tmp";
     Json::Value root(Json::objectValue);
     root["version"] = version;
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return;
     // the writer's own line end, then one more
-    out << Json::writeString(builder, root) << "\n\n";
+    const std::string text = Json::writeString(builder, root) + "\n\n";
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return;
+    }
+    const int dir = ::open(GamePlatform::getDataPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);  // the rename itself
+        ::close(dir);
+    }
 }

@@ -58,9 +58,11 @@ public:
     // The store version built into this release.
     static std::string getdbVersion();
     // The store version recorded in the data directory's "db_version.config"; "1.0" when the file is missing or
-    // holds no string "version".
-    static std::string getdbVersionOld();
-    // Replaces the recorded version; a file that cannot be written is not reported.
+    // holds no string "version". damaged, when given, tells whether a file was there that does not parse or holds
+    // no string "version".
+    static std::string getdbVersionOld(bool* damaged = nullptr);
+    // Replaces the recorded version atomically (a temporary file, synced, renamed over it); a file that cannot be
+    // written is not reported.
     static void updatedbVersion(const std::string& version);
 
     // "Frame_<id>.json": scale 1.0 and no pictures when the file is missing, malformed or has no "interval".

@@ -3,6 +3,7 @@
 #include "engine/io/FileUtils.h"
 #include "resources/ResourceMgr.h"
 #include "store/DatabaseDao.h"
+#include "store/StoreTrouble.h"
 
 namespace {
 engine::AudioEngine& audio() {
@@ -11,17 +12,20 @@ engine::AudioEngine& audio() {
 
 enum class Switch { Sound, Music };
 
-// Stores one switch. Without a settings row, the row is created with the other switch on.
+// Stores one switch. Without a settings row, the row is created with the other switch on. A store that cannot
+// write keeps the switch for this run only: the sound still follows the tap.
 void storeSwitch(Switch which, bool on) {
-    AudioInfo* settings = DatabaseDao::getAudioInfo();
-    if (!settings) {
-        DatabaseDao::initAudioData(which == Switch::Sound ? on : true, which == Switch::Music ? on : true);
-        return;
-    }
-    AudioInfo changed = *settings;
-    if (which == Switch::Sound) changed.setSound(on);
-    else changed.setMusic(on);
-    DatabaseDao::setAudioInfo(changed);
+    StoreTrouble::guard("storing a sound switch", [&] {
+        AudioInfo* settings = DatabaseDao::getAudioInfo();
+        if (!settings) {
+            DatabaseDao::initAudioData(which == Switch::Sound ? on : true, which == Switch::Music ? on : true);
+            return;
+        }
+        AudioInfo changed = *settings;
+        if (which == Switch::Sound) changed.setSound(on);
+        else changed.setMusic(on);
+        DatabaseDao::setAudioInfo(changed);
+    });
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,14 @@ public:
     static std::shared_ptr<ResourceUpdate> create(const std::string& root, const std::string& channel,
                                                   const std::string& dataDir);
 
+    // Folders that hold the packaged assets (not the data directory): a file md5.xml gives no digest for is never
+    // fetched over a packaged file of its name. Set before startListing.
+    void setPackagedFolders(std::vector<std::string> folders) { m_packagedFolders = std::move(folders); }
+    // Seconds within which the lists and md5.xml must have arrived, all together; 0: each fetch's own limits.
+    // Set before startListing.
+    void setListingLimit(long seconds) { m_listingLimit = seconds; }
+    long listingLimit() const { return m_listingLimit; }
+
     // Starts the listing worker (once).
     void startListing();
     Listing listing() const { return m_listing.load(std::memory_order_acquire); }
@@ -44,22 +53,35 @@ public:
     int progressNumerator() const { return m_numerator.load(); }
     int progressDenominator() const { return m_denominator.load(); }
     int progressBase() const { return m_base.load(); }
+    // The whole download's progress in percent: finished files and the bytes of the one in flight.
+    int progressPercent() const;
+    // Files that were not installed, and of those the ones whose content did not match md5.xml.
+    int failedFiles() const { return m_failedFiles.load(); }
+    int mismatchedFiles() const { return m_mismatchedFiles.load(); }
 
     // The screen is gone: the workers stop before their next file.
     void abandon() { m_abandoned.store(true); }
     // Whether a worker still runs.
     bool busy() const { return m_workers.load() > 0; }
 
+    // How one file's download ended.
+    enum class Install { Installed, Failed, Mismatched };
+
+    // The largest list and md5.xml taken (a file's limit is the transfer's).
+    static constexpr long long kListLimit = 1 << 20;
+    static constexpr long long kDigestsLimit = 4 << 20;
+
     // The list text fetched for the channel, or the general one when that is unusable; empty when neither is
-    // usable.
-    static std::string fetchList(const std::string& root, const std::string& channel);
+    // usable. With a budget (seconds, > 0) both fetches together take at most that long.
+    static std::string fetchList(const std::string& root, const std::string& channel, long budgetSeconds = 0);
     // An empty list or an error page.
     static bool isUnusableList(const std::string& text);
-    // Entries trimmed; a leading "http://" entry becomes the file base (else defaultBase), then a leading "nothing"
-    // marker is dropped. Names that could reach outside the data directory are left out, one log line each.
+    // Entries trimmed; a leading "http://" or "https://" entry becomes the file base (else defaultBase; a "/" is
+    // added when it lacks one), then a leading "nothing" marker is dropped. Names that could reach outside the
+    // data directory are left out, one log line each, and a name listed twice is kept once.
     static ResourceList parseList(const std::string& text, const std::string& defaultBase);
-    // A plain file name: not empty, no "/" or "\", no control character, not starting with ".", and not md5.xml, one of the
-    // store's files or a script.
+    // A plain file name: not empty, no "/" or "\", no control character, not starting with ".", and not md5.xml, one of
+    // the store's files (or a name beginning with one) or a script.
     static bool isSafeName(const std::string& name);
     // A Lua script's name (ending in ".lua", in any case).
     static bool isScriptName(const std::string& name);
@@ -68,15 +90,23 @@ public:
     static std::vector<std::string> decidePending(const std::vector<std::string>& names, const std::string& dataDir,
                                                   const std::map<std::string, std::string>& digests,
                                                   const std::atomic<bool>* abandoned = nullptr);
-    // Downloads fileBase + name and installs it as dataDir + name when its digest is the one md5.xml gives (or
-    // md5.xml does not mention it); otherwise the previous file stays as it was and the download counts as failed.
-    static bool installFile(const std::string& fileBase, const std::string& name, const std::string& dataDir,
-                            const std::map<std::string, std::string>& digests);
+    // The address of a listed name under fileBase: each byte that is not unreserved, "/" or part of a UTF-8
+    // sequence is percent-encoded, so "#", "?", "%" and spaces reach the server as part of the name.
+    static std::string addressOf(const std::string& fileBase, const std::string& name);
+    // Downloads the name's address and installs it as dataDir + name when its digest is the one md5.xml gives (or
+    // md5.xml does not mention it); otherwise the previous file stays as it was. Digests compare in any case.
+    // progress, when set, hears the bytes of the transfer as they come.
+    static Install installFile(const std::string& fileBase, const std::string& name, const std::string& dataDir,
+                               const std::map<std::string, std::string>& digests,
+                               const std::function<void(long long now, long long total)>& progress = {});
+    // Removes what a killed update left in dataDir: its staged files and part files no download holds.
+    static void removeLeftovers(const std::string& dataDir);
 
 private:
     ResourceUpdate(std::string root, std::string channel, std::string dataDir);
     void runListing();
     void runDownload();
+    bool isPackaged(const std::string& name) const;
 
     const std::string m_root;
     const std::string m_channel;
@@ -93,6 +123,15 @@ private:
     std::atomic<int> m_numerator = 0;
     std::atomic<int> m_denominator = 1;
     std::atomic<int> m_base = 0;
+
+    std::atomic<int> m_finishedFiles = 0;
+    std::atomic<long long> m_fileNow = 0;
+    std::atomic<long long> m_fileTotal = 0;
+    std::atomic<int> m_failedFiles = 0;
+    std::atomic<int> m_mismatchedFiles = 0;
+
+    std::vector<std::string> m_packagedFolders;
+    long m_listingLimit = 0;
 
     std::atomic<bool> m_abandoned = false;
     std::atomic<int> m_workers = 0;

@@ -16,6 +16,7 @@
 #include "store/BadgeInfo.h"
 #include "store/BadgeStoreInfo.h"
 #include "store/DatabaseDao.h"
+#include "store/StoreTrouble.h"
 #include "toolkit/BorderLabel.h"
 #include "toolkit/LayoutUtil.h"
 #include "toolkit/MenuX.h"
@@ -63,8 +64,12 @@ void BadgeLayer::addReturnButton() {
 }
 
 void BadgeLayer::addGrid() {
-    engine::Array* catalogue = DatabaseDao::getBadgeInfos();
-    engine::Array* held = DatabaseDao::getBadgeStoreInfos();
+    engine::Array* catalogue = nullptr;
+    engine::Array* held = nullptr;
+    StoreTrouble::guard("building the badges", [&] {
+        catalogue = DatabaseDao::getBadgeInfos();
+        held = DatabaseDao::getBadgeStoreInfos();
+    });
     const unsigned total = catalogue ? catalogue->count() : 0;
     const unsigned heldCount = held ? held->count() : 0;
 

@@ -1,5 +1,7 @@
 #include "screens/GuideLayer.h"
 
+#include <algorithm>
+
 #include "engine/action/Action.h"
 #include "engine/action/CompositeActions.h"
 #include "engine/action/Eases.h"
@@ -295,14 +297,21 @@ void GuideLayer::doAction(const Point& point, bool withArrow) {
     slidePanelIn(point);
 }
 
-// The panel comes in from the side it is nearer to.
+// The panel comes in from the side it is nearer to. It settles at the point moved just as far as it takes for the
+// whole panel to be on the screen: the lessons' places are for the tall screen and some would run off a shorter
+// one, or past an edge. The next relative place still counts from the point itself, as the lessons are written.
 void GuideLayer::slidePanelIn(const Point& point) {
-    const float half = engine::Director::shared()->getWinSize().width / 2;
+    const engine::Size screen = engine::Director::shared()->getWinSize();
     m_panelHome = point;
+    const engine::Size panel = m_panel->boundingBox().size;
+    const auto within = [](float at, float extent, float room) {
+        return extent >= room ? room / 2 : std::clamp(at, extent / 2, room - extent / 2);
+    };
+    const Point target(within(point.x, panel.width, screen.width), within(point.y, panel.height, screen.height));
     m_panel->stopAllActions();
-    m_panel->setPosition(point + Point(point.x > half ? kPanelSlide : -kPanelSlide, 0));
+    m_panel->setPosition(target + Point(target.x > screen.width / 2 ? kPanelSlide : -kPanelSlide, 0));
     m_panel->setVisible(true);
-    m_panel->runAction(engine::EaseBackOut::create(engine::MoveTo::create(kSlideSeconds, point)));
+    m_panel->runAction(engine::EaseBackOut::create(engine::MoveTo::create(kSlideSeconds, target)));
 }
 
 void GuideLayer::slideArrowIn() {

@@ -1,5 +1,6 @@
 #include "screens/LoadingLayer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/action/CompositeActions.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr int kFooterZOrder = 200;
 constexpr float kFlyInSeconds = 0.4f;
 const engine::Color3B kDialogTextColour(146, 113, 74);
+constexpr float kDialogTextMargin = 24;  // each side of a dialog's text picture
 
 // A picture at (fx, fy) of its parent, added to it.
 engine::Sprite* addPicture(engine::Node* parent, const char* file, float fx, float fy, int zOrder = 0) {
@@ -203,6 +205,7 @@ void LoadingLayer::stopListener() {
 }
 
 void LoadingLayer::dismiss() {
+    if (m_outdated) return;
     m_indicator->setVisible(false);
     m_status->setString("");
     if (m_progress) m_progress->setVisible(false);
@@ -224,10 +227,14 @@ MessageDlg* LoadingLayer::openDialog() {
     return dialog;
 }
 
-engine::Sprite* LoadingLayer::dialogContent(std::initializer_list<std::pair<const char*, float>> lines) {
+engine::Sprite* LoadingLayer::dialogContent(std::initializer_list<std::pair<const char*, float>> lines, bool wrap) {
     engine::Sprite* content = pictureOrBlank("setting_input_bg.png");
+    const float innerWidth = std::max(0.0f, content->getContentSize().width - 2 * kDialogTextMargin);
     for (const auto& [key, fy] : lines) {
-        engine::Label* line = defaultText(ResourceMgr::getText(key), 25);
+        engine::Label* line =
+            wrap ? engine::Label::create(ResourceMgr::getText(key), ResourceMgr::getDefaultTextFont(), 25,
+                                         engine::Size(innerWidth, 0), engine::TextHAlignment::Center)
+                 : defaultText(ResourceMgr::getText(key), 25);
         line->setColor(kDialogTextColour);
         line->setPosition(LayoutUtil::pointOfNode(content, 0.5f, fy));
         content->addChild(line);
@@ -235,12 +242,49 @@ engine::Sprite* LoadingLayer::dialogContent(std::initializer_list<std::pair<cons
     return content;
 }
 
-// Closing the dialog ends the working state, so the player can start with what the data directory holds.
-void LoadingLayer::showNetworkError(const char* secondLine) {
+void LoadingLayer::showNetworkError(const char* secondLine, const char* firstLine) {
+    m_waitingDialogs.push_back({false, secondLine, firstLine});
+    showNextDialog();
+}
+
+// A catalogue downloaded before the text existed lacks it: the network's line stands in.
+void LoadingLayer::showUpdateFailure() {
+    const char* first = "network_error";
+    if (m_update && m_update->mismatchedFiles() > 0 && *ResourceMgr::getText("update_error_digest"))
+        first = "update_error_digest";
+    showNetworkError("network_error_2", first);
+}
+
+void LoadingLayer::showNextDialog() {
+    if (m_dialogOpen || m_waitingDialogs.empty()) return;
+    const WaitingDialog next = m_waitingDialogs.front();
+    m_waitingDialogs.pop_front();
     MessageDlg* dialog = openDialog();
     if (!dialog) return;
-    dialog->setOnDismissListener(engine::CallFunc::create(this, callfunc_selector(LoadingLayer::dismiss)));
-    dialog->addButton("", "btn_setting.png", "btn_setting2.png", true, nullptr, nullptr, Point(0, -65), 0.8f,
-                      "lbl_sure.png");
-    dialog->setContent(dialogContent({{"network_error", 0.7f}, {secondLine, 0.4f}}));
+    m_dialogOpen = true;
+    m_openDialogIsError = !next.version;
+    dialog->setOnDismissListener(this, callfunc_selector(LoadingLayer::dialogClosed));
+    if (next.version) {
+        dialog->addButton("", "btn_gray.png", "btn_gray2.png", true, this, menu_selector(LoadingLayer::exitApp),
+                          Point(0, -65), 0.8f, "lbl_cancel.png");
+        dialog->addButton("", "btn_setting.png", "btn_setting2.png", true, this,
+                          menu_selector(LoadingLayer::openUrl), Point(0, 0), 0.8f, "lbl_sure.png");
+        dialog->setContent(dialogContent({{"lbl_low_version", 0.5f}}, true));
+    } else {
+        dialog->addButton("", "btn_setting.png", "btn_setting2.png", true, nullptr, nullptr, Point(0, -65), 0.8f,
+                          "lbl_sure.png");
+        dialog->setContent(dialogContent({{next.firstLine, 0.7f}, {next.secondLine, 0.4f}}));
+    }
+}
+
+// Closing a network error dialog ends the resource work, so the player can start with what the data directory
+// holds; but not before the login has answered, which may yet say that this version is too old to play (the done
+// check comes within a second of the answer). Then the dialog that waited, if any, comes.
+void LoadingLayer::dialogClosed() {
+    m_dialogOpen = false;
+    if (m_openDialogIsError) {
+        m_resourcesBusy = false;
+        if (m_loginFinished) dismiss();
+    }
+    showNextDialog();
 }

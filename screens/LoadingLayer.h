@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -33,7 +34,9 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    // The done state: the start buttons in place of the indicator, the bar and the status text. Idempotent.
+    // The done state: the start buttons in place of the indicator, the bar and the status text. Idempotent. Never
+    // while the login's answer says this version is too old to play: then the version dialog's choices are the
+    // only ways on.
     void dismiss();
     void stopListener();
     void checkDismiss(float dt);
@@ -58,6 +61,7 @@ public:
     ProgressSprite* getProgressBar() const { return m_progress; }
     bool isResourcesBusy() const { return m_resourcesBusy; }
     bool isLoginFinished() const { return m_loginFinished; }
+    bool isOutdated() const { return m_outdated; }
     bool isFirstRun() const { return m_firstRun; }
     const std::string& getDownloadAddress() const { return m_downloadUrl; }
     // The update in progress (null before doReq); its workers keep it while they run.
@@ -69,11 +73,18 @@ private:
     void buildFooter();
     void runOpeningAnimation();
     // The frame every dialog of this screen shares: the small panel in the parent node, shown, offsets cleared;
-    // its content is a picture holding catalogue texts at the given heights.
+    // its content is a picture holding catalogue texts at the given heights (wrapped at the picture's inner width
+    // when wrap is set).
     MessageDlg* openDialog();
-    static engine::Sprite* dialogContent(std::initializer_list<std::pair<const char*, float>> lines);
-    void showNetworkError(const char* secondLine);
+    static engine::Sprite* dialogContent(std::initializer_list<std::pair<const char*, float>> lines,
+                                         bool wrap = false);
+    // The screen shows one dialog at a time: one asked for while another is open waits until that one closes.
+    void showNetworkError(const char* secondLine, const char* firstLine = "network_error");
+    // The failed download's dialog: its first line says whether content did not match md5.xml or the network failed.
+    void showUpdateFailure();
     void showVersionDialog();
+    void showNextDialog();
+    void dialogClosed();
     // Starts the listing of the update; failures raise the error dialog when reportFailures.
     void startUpdate(bool reportFailures);
     void listingFailed();
@@ -96,6 +107,16 @@ private:
     bool m_firstRun = false;
     int m_profileCount = 0;
     std::string m_downloadUrl;
+    bool m_outdated = false;  // the login answered that this version is too old
+
+    struct WaitingDialog {
+        bool version;            // the version dialog, else a network error dialog
+        const char* secondLine;  // a network error's second text key
+        const char* firstLine = "network_error";  // and its first
+    };
+    std::deque<WaitingDialog> m_waitingDialogs;
+    bool m_dialogOpen = false;
+    bool m_openDialogIsError = false;
 
     std::shared_ptr<ResourceUpdate> m_update;
     bool m_reportListFailures = false;

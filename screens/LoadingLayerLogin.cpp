@@ -5,6 +5,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "host/platform/GamePlatform.h"
 #include "host/platform/PushSetup.h"
@@ -16,6 +17,7 @@
 #include "screens/LoadingLayer.h"
 #include "screens/MessageDlg.h"
 #include "store/DatabaseDao.h"
+#include "store/StoreTrouble.h"
 #include "store/db/Exception.h"
 
 namespace {
@@ -23,10 +25,11 @@ constexpr int kOutdatedClient = 102;
 }  // namespace
 
 void LoadingLayer::doReq() {
-    m_profileCount = static_cast<int>(DatabaseDao::getUserInfos()->count());
+    StoreTrouble::guard("reading the profiles",
+                        [&] { m_profileCount = static_cast<int>(DatabaseDao::getUserInfos()->count()); });
     m_firstRun = m_profileCount == 0;
     if (m_firstRun) {
-        DatabaseDao::initAudioData(true, true);
+        StoreTrouble::guard("storing the sound switches", [] { DatabaseDao::initAudioData(true, true); });
         loadResource();
     } else {
         checkResource();
@@ -36,7 +39,7 @@ void LoadingLayer::doReq() {
 
 void LoadingLayer::doRequest() {
     LoginRequest request;
-    RequestValues::fillLogin(request);
+    StoreTrouble::guard("reading the player for the login", [&] { RequestValues::fillLogin(request); });
     if (m_profileCount > 0) DatabaseDao::setUserId(request.role.id);  // the first stored profile plays
     HttpClient* client = HttpClient::create("login");
     client->setCallBackFun(this, &LoadingLayer::callBackFun);
@@ -47,6 +50,9 @@ void LoadingLayer::callBackFun(engine::Object* response) {
     if (auto* answer = dynamic_cast<LoginResponse*>(response)) {
         if (answer->code == kOutdatedClient) {
             m_downloadUrl = answer->downloadUrl;
+            // A network error dialog closed earlier may have shown the start buttons: they go again.
+            m_outdated = true;
+            m_startMenu->setVisible(false);
             showVersionDialog();
             return;  // the screen stays until the player leaves
         }
@@ -60,20 +66,15 @@ void LoadingLayer::callBackFun(engine::Object* response) {
                                       GamePlatform::getAppChannel());
             }
         } catch (const db::Exception& error) {
-            engine::log("login answer not stored: %s", error.what());
+            StoreTrouble::report("storing the login answer", error);
         }
     }
     m_loginFinished = true;
 }
 
 void LoadingLayer::showVersionDialog() {
-    MessageDlg* dialog = openDialog();
-    if (!dialog) return;
-    dialog->addButton("", "btn_gray.png", "btn_gray2.png", true, this, menu_selector(LoadingLayer::exitApp),
-                      engine::Point(0, -65), 0.8f, "lbl_cancel.png");
-    dialog->addButton("", "btn_setting.png", "btn_setting2.png", true, this, menu_selector(LoadingLayer::openUrl),
-                      engine::Point(0, 0), 0.8f, "lbl_sure.png");
-    dialog->setContent(dialogContent({{"lbl_low_version", 0.5f}}));
+    m_waitingDialogs.push_back({true, nullptr});
+    showNextDialog();
 }
 
 // At once: the version is too old to play, and nothing is left to save.

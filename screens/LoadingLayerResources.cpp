@@ -1,5 +1,6 @@
 // The resource update of the loading screen: it starts the update's workers, polls them and shows their progress
 // and failures. The workers report into the update object, never into the screen.
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "host/platform/GamePlatform.h"
@@ -13,6 +14,17 @@ namespace {
 constexpr float kListingCheckSeconds = 0.1f;
 constexpr float kProgressCheckSeconds = 0.2f;
 constexpr int kCapBeforeDone = 95;
+// A returning player has files to play on: a resource server that does not answer holds the start no longer.
+constexpr long kReturningListingSeconds = 15;
+
+// Where the packaged assets are found, as the file utilities look for them.
+std::vector<std::string> packagedFolders() {
+    const engine::FileUtils& files = engine::FileUtils::shared();
+    std::vector<std::string> folders;
+    for (const std::string& path : files.getSearchPaths())
+        folders.push_back(!path.empty() && path[0] == '/' ? path : files.getAssetsRoot() + path);
+    return folders;
+}
 }  // namespace
 
 void LoadingLayer::checkResource() {
@@ -28,6 +40,8 @@ void LoadingLayer::startUpdate(bool reportFailures) {
     m_reportListFailures = reportFailures;
     m_update = ResourceUpdate::create(GlobalConfig::getResourceRoot(), GamePlatform::getAppChannel(),
                                       GamePlatform::getDataPath());
+    m_update->setPackagedFolders(packagedFolders());
+    if (!reportFailures) m_update->setListingLimit(kReturningListingSeconds);
     m_update->startListing();
     schedule(schedule_selector(LoadingLayer::checkResourceList), kListingCheckSeconds);
 }
@@ -67,25 +81,27 @@ void LoadingLayer::checkResourceProgress(float) {
     const bool done = m_update->downloadDone();
     const bool failed = m_update->downloadFailed();
     if ((done && m_loginFinished) || failed) unschedule(schedule_selector(LoadingLayer::checkResourceProgress));
-    // Read on this thread only, so it is rebuilt here; the downloaded catalogue replaces the packaged one.
-    if (done && !failed && !m_catalogueReloaded) {
+    // Read on this thread only, so it is rebuilt here; the downloaded catalogue replaces the packaged one (also
+    // when another file failed: it may have come all the same).
+    if (done && !m_catalogueReloaded) {
         m_catalogueReloaded = true;
         ResourceMgr::init();
     }
     if (!m_progress) {
         if (done && !failed && m_loginFinished) dismiss();
-        if (failed) showNetworkError("network_error_2");
+        if (failed) showUpdateFailure();
         return;
     }
     if (done && !failed && m_loginFinished) {
         m_progress->setValue(100);
     } else if (failed) {
-        showNetworkError("network_error_2");
+        showUpdateFailure();
         return;
     } else {
-        const int value =
-            m_update->progressBase() * 100 + m_update->progressNumerator() * 100 / m_update->progressDenominator();
-        m_progress->setValue(value < kCapBeforeDone ? value : kCapBeforeDone);
+        // Finished files and the bytes of the one in flight, so one large file moves the bar too; never back.
+        const int value = m_update->progressBase() * 100 + m_update->progressPercent();
+        const int shown = value < kCapBeforeDone ? value : kCapBeforeDone;
+        if (shown > m_progress->getValue()) m_progress->setValue(shown);
     }
     m_progress->updateLabel();
 }

@@ -1,7 +1,9 @@
 #include "screens/MapLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
@@ -18,6 +20,7 @@
 #include "store/DatabaseDao.h"
 #include "store/FriendList.h"
 #include "store/LevelStoreInfo.h"
+#include "store/StoreTrouble.h"
 #include "toolkit/BorderLabel.h"
 #include "toolkit/LayoutUtil.h"
 #include "toolkit/MenuX.h"
@@ -72,8 +75,12 @@ bool MapLayer::init(int tapHandler) {
     if (!engine::Layer::init()) return false;
     m_tapHandler = tapHandler;
 
-    const int count = static_cast<int>(DatabaseDao::getLevelInfos()->count());
-    const int results = static_cast<int>(DatabaseDao::getLevelStoreInfos()->count());
+    // A store that cannot be read leaves a map of what it could read.
+    int count = 0, results = 0;
+    StoreTrouble::guard("building the map", [&] {
+        count = static_cast<int>(DatabaseDao::getLevelInfos()->count());
+        results = static_cast<int>(DatabaseDao::getLevelStoreInfos()->count());
+    });
     const int pages = (count + kNodesPerPage - 1) / kNodesPerPage;
     const int unlocked = std::min(count, results + 1);
     const int current = lastLevel != -1 ? lastLevel : unlocked;
@@ -131,7 +138,9 @@ engine::Node* MapLayer::buildPage(int p, int current, int unlocked) {
             BorderLabel* number = levelNumber(n);
             number->setPosition(LayoutUtil::pointOfNode(item, 0.5f, 0.85f));
             item->addChild(number);
-            if (LevelStoreInfo* result = DatabaseDao::getLevelStoreInfo(n)) placeStars(item, result->getStars());
+            LevelStoreInfo* result = nullptr;
+            StoreTrouble::guard("building the map", [&] { result = DatabaseDao::getLevelStoreInfo(n); });
+            if (result) placeStars(item, result->getStars());
         } else {
             item = levelItem(kLevelPicture);
             item->setEnabled(false);
@@ -176,12 +185,17 @@ void MapLayer::scrollToStart(int unlocked, int count, int pages) {
     const int page = (unlocked + kNodesPerPage - 1) / kNodesPerPage;  // counted from 1
     const int slot = unlocked - kNodesPerPage * (page - 1);
     const float height = LayoutUtil::screenSize().height;
+    float y = 0;
     if (unlocked > 6 && unlocked < count - 4) {
-        const float y = m_positions[page - 1][slot - 1].y;
-        m_scrollView->setContentOffset(engine::Point(0, height / 2 - ((page - 1) * kPageHeight + y)));
+        y = height / 2 - ((page - 1) * kPageHeight + m_positions[page - 1][slot - 1].y);
     } else if (unlocked >= count - 4) {
-        m_scrollView->setContentOffset(engine::Point(0, -(pages - 0.5f) * kPageHeight));
+        y = -(pages - 0.5f) * kPageHeight;  // the far end
+    } else {
+        return;
     }
+    // Within the range the view rests in: an offset past it would jump back at the first touch.
+    const float low = m_scrollView->minContainerOffset().y, high = m_scrollView->maxContainerOffset().y;
+    m_scrollView->setContentOffset(engine::Point(0, std::clamp(y, low, high)));
 }
 
 // The marker stands on the previous level's node; it walks to the new one, whose slot may be on the next page.
@@ -211,14 +225,17 @@ void MapLayer::walk(int unlocked) {
 }
 
 void MapLayer::storeOwnLevel(int unlocked) {
+    // Before any login there is no player id: a row under id 0 would stand on the map as a stranger's figure.
     const int64_t id = DatabaseDao::getUserId();
-    FriendList own;
-    if (FriendList* stored = DatabaseDao::getFriend(id))
-        own = *stored;
-    else
-        own.setUid(id);
-    own.setLevel(unlocked);
-    DatabaseDao::setFriendList(own);
+    if (id != 0) StoreTrouble::guard("storing the player's level", [&] {
+        FriendList own;
+        if (FriendList* stored = DatabaseDao::getFriend(id))
+            own = *stored;
+        else
+            own.setUid(id);
+        own.setLevel(unlocked);
+        DatabaseDao::setFriendList(own);
+    });
     setProgressInfo();
     lastLevel = unlocked;
 }
@@ -267,8 +284,13 @@ void MapLayer::soundStep() {
 
 void MapLayer::setProgressInfo() {
     m_figuresByLevel.clear();
-    const int next = static_cast<int>(DatabaseDao::getLevelStoreInfos()->count()) + 1;
-    engine::Array* friends = DatabaseDao::getFriendList();
+    int next = 1;
+    engine::Array* friends = nullptr;
+    StoreTrouble::guard("reading the friends", [&] {
+        next = static_cast<int>(DatabaseDao::getLevelStoreInfos()->count()) + 1;
+        friends = DatabaseDao::getFriendList();
+    });
+    if (!friends) return;
     for (unsigned i = 0; i < friends->count(); ++i) {
         auto* record = static_cast<FriendList*>(friends->objectAtIndex(i));
         auto& shown = m_figuresByLevel[record->getLevel()];
@@ -298,6 +320,7 @@ void MapLayer::createFigure(int level, engine::Node* page, engine::MenuItemImage
         m_figureSide[figure] = slot % 2 == 0;
         m_pictures.showOrWait(figure, record->getFigureUrl());
         m_figureByFriend[record->getUid()] = figure;
+        m_figuresDrawn[level].push_back(figure);
         m_figureExpanded[figure] = false;
         SoundMenu* holder = SoundMenu::create(figure, nullptr);
         holder->setPosition(base + engine::Point(kFigureSpacing * i, 0));
@@ -311,14 +334,8 @@ void MapLayer::createFigure(int level, engine::Node* page, engine::MenuItemImage
 }
 
 std::vector<engine::MenuItemImage*> MapLayer::figuresAt(int level) const {
-    std::vector<engine::MenuItemImage*> figures;
-    const auto found = m_figuresByLevel.find(level);
-    if (found == m_figuresByLevel.end()) return figures;
-    for (const auto& record : found->second) {
-        engine::MenuItemImage* figure = getFigure(record->getUid());
-        if (figure && figure->getTag() == level) figures.push_back(figure);  // built for this level
-    }
-    return figures;
+    const auto found = m_figuresDrawn.find(level);
+    return found == m_figuresDrawn.end() ? std::vector<engine::MenuItemImage*>() : found->second;
 }
 
 engine::MenuItemImage* MapLayer::getFigure(int64_t friendId) const {
@@ -326,16 +343,35 @@ engine::MenuItemImage* MapLayer::getFigure(int64_t friendId) const {
     return found == m_figureByFriend.end() ? nullptr : found->second;
 }
 
+// The figures of a level fan out from the first one, which stays: the second to its right, the third above, the
+// fourth above the second. On a node near the right edge the fan opens to the left instead, so that every figure
+// stays on the screen; folding back undoes whichever way it opened.
 void MapLayer::showFriends(engine::Object* sender) {
     auto* tapped = dynamic_cast<engine::MenuItemImage*>(sender);
     if (!tapped) return;
-    const std::vector<engine::MenuItemImage*> figures = figuresAt(tapped->getTag());
+    const int level = tapped->getTag();
+    const std::vector<engine::MenuItemImage*> figures = figuresAt(level);
     if (figures.size() < 2) return;
-    const bool expanded = m_figureExpanded[tapped];
-    const float sign = expanded ? -1 : 1;  // folding back runs the fan's moves backwards
     static const engine::Point kFan[] = {engine::Point(110, 0), engine::Point(-10, 140), engine::Point(100, 140)};
-    for (size_t i = 1; i < figures.size() && i <= 3; ++i)
-        figures[i]->runAction(engine::MoveBy::create(0.1f, kFan[i - 1] * sign));
+    const size_t fanned = std::min(figures.size() - 1, std::size(kFan));
+    const bool expanded = m_figureExpanded[tapped];
+    if (!expanded) {
+        const float screenWidth = LayoutUtil::screenSize().width;
+        bool inward = false;
+        for (size_t i = 1; i <= fanned; ++i) {
+            const engine::Rect box = figures[i]->boundingBox();
+            const engine::Point right = figures[i]->getParent()->convertToWorldSpace(
+                engine::Point(box.getMaxX() + kFan[i - 1].x, box.getMidY()));
+            if (right.x > screenWidth) inward = true;
+        }
+        m_fannedInward[level] = inward;
+    }
+    const float across = m_fannedInward[level] ? -1 : 1;
+    const float sign = expanded ? -1 : 1;  // folding back runs the fan's moves backwards
+    for (size_t i = 1; i <= fanned; ++i) {
+        const engine::Point move(kFan[i - 1].x * across, kFan[i - 1].y);
+        figures[i]->runAction(engine::MoveBy::create(0.1f, move * sign));
+    }
     for (engine::MenuItemImage* figure : figures) m_figureExpanded[figure] = !expanded;
 }
 
@@ -349,6 +385,8 @@ void MapLayer::checkResourceProgress(float) {
 }
 
 std::string MapLayer::getFigureUrl() {
-    const FriendList* own = DatabaseDao::getFriend(DatabaseDao::getUserId());
+    const FriendList* own = nullptr;
+    StoreTrouble::guard("reading the player's picture",
+                        [&] { own = DatabaseDao::getFriend(DatabaseDao::getUserId()); });
     return FileUtil::digestString(own ? own->getFigureUrl() : "");
 }

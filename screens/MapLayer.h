@@ -74,7 +74,7 @@ private:
     void scrollToStart(int unlocked, int count, int pages);
     void walk(int unlocked);
     void storeOwnLevel(int unlocked);
-    // The figure items of level in the order of its friends.
+    // The figure items drawn at level, in the order they were placed.
     std::vector<engine::MenuItemImage*> figuresAt(int level) const;
 
     int m_tapHandler = 0;
@@ -85,6 +85,9 @@ private:
     std::map<int64_t, engine::MenuItemImage*> m_figureByFriend;  // children of the pages
     std::map<engine::Object*, bool> m_figureExpanded;
     std::map<engine::Object*, bool> m_figureSide;         // true for figures of even slots
+    // What createFigure drew per level; the store's list is read again after the figures stand and may differ.
+    std::map<int, std::vector<engine::MenuItemImage*>> m_figuresDrawn;  // children of the pages
+    std::map<int, bool> m_fannedInward;  // per level: the fan opened towards the left, away from the right edge
     std::vector<std::vector<engine::Point>> m_positions;  // each page's slots
     PictureDownload m_pictures;
     engine::ScrollView* m_scrollView = nullptr;

@@ -8,17 +8,18 @@
 #include "protocol/OrderMessages.h"
 #include "protocol/RequestValues.h"
 #include "store/DatabaseDao.h"
+#include "store/StoreTrouble.h"
 
 PayLayer* PayLayer::create() {
     return new PayLayer();
 }
 
-void PayLayer::pay(int goodId, int count) {
+bool PayLayer::pay(int goodId, int count) {
     if (stage() == Stage::Created) {
         m_goodId = goodId;
         m_count = count;
     }
-    startOrder(RequestValues::kPropGood, goodId, count, callfuncO_selector(PayLayer::callBackFun));
+    return startOrder(RequestValues::kPropGood, goodId, count, callfuncO_selector(PayLayer::callBackFun));
 }
 
 void PayLayer::callBackFun(engine::Object* answer) {
@@ -47,13 +48,15 @@ void PayLayer::onOrderEnd(int code, const std::string&, const Extras&) {
 }
 
 void PayLayer::reportPurchase() const {
-    const PropInfo* prop = DatabaseDao::getPropInfo(m_goodId);
-    const std::string name = prop ? prop->getName() : "";
-    const double price = prop ? prop->getPrice() : 0;
-    Statistics::payStatistics(1, name, m_count, price, price);
-    const UserInfo* profile = DatabaseDao::getUserInfo(DatabaseDao::getUserId());
-    Statistics::event("pay", {{"level", std::to_string(DatabaseDao::getLevelStoreInfos()->count())},
-                              {"life", std::to_string(profile ? profile->getLife() : 0)}});
+    StoreTrouble::guard("reporting a purchase", [&] {
+        const PropInfo* prop = DatabaseDao::getPropInfo(m_goodId);
+        const std::string name = prop ? prop->getName() : "";
+        const double price = prop ? prop->getPrice() : 0;
+        Statistics::payStatistics(1, name, m_count, price, price);
+        const UserInfo* profile = DatabaseDao::getUserInfo(DatabaseDao::getUserId());
+        Statistics::event("pay", {{"level", std::to_string(DatabaseDao::getLevelStoreInfos()->count())},
+                                  {"life", std::to_string(profile ? profile->getLife() : 0)}});
+    });
 }
 
 void PayLayer::callBackPayEnd(engine::Object* answer) {
@@ -65,7 +68,7 @@ void PayLayer::callBackPayEnd(engine::Object* answer) {
             info.setCountNum(held->countNum);
             info.setStatus(1);
             info.setUpdateTime(now);
-            DatabaseDao::setPropStoreInfo(info);
+            StoreTrouble::guard("storing the holdings", [&] { DatabaseDao::setPropStoreInfo(info); });
         }
     }
     finish();

@@ -7,7 +7,8 @@ public:
     // A new flow that holds itself until the purchase ends (not autoreleased).
     static PayLayer* create();
 
-    void pay(int goodId, int count);
+    // False when the order was not sent: this flow has bought already, or another purchase is under way.
+    bool pay(int goodId, int count);
 
     // The channel's answers: to "createOrder", then to "userPropStore".
     void callBackFun(engine::Object* answer);

@@ -9,6 +9,7 @@
 #include "resources/ResourceMgr.h"
 #include "screens/MessageDlg.h"
 #include "screens/ScriptTap.h"
+#include "store/StoreTrouble.h"
 
 Payer* Payer::create(int handler) {
     return new Payer(handler);
@@ -21,8 +22,8 @@ Payer::~Payer() {
     }
 }
 
-void Payer::pay(int goodId) {
-    startOrder(RequestValues::kProductGood, goodId, 1, callfuncO_selector(Payer::callBackFun));
+bool Payer::pay(int goodId) {
+    return startOrder(RequestValues::kProductGood, goodId, 1, callfuncO_selector(Payer::callBackFun));
 }
 
 void Payer::callBackFun(engine::Object* answer) {
@@ -77,7 +78,8 @@ void Payer::onOrderEnd(int code, const std::string&, const Extras&) {
 
 // The answer's "success" is not consulted: the server's role is the one to keep.
 void Payer::callBackPayEnd(engine::Object* answer) {
-    if (auto* loaded = dynamic_cast<LoadRoleResponse*>(answer)) StoredRole::write(loaded->role);
+    if (auto* loaded = dynamic_cast<LoadRoleResponse*>(answer))
+        StoreTrouble::guard("storing the role", [&] { StoredRole::write(loaded->role); });
     closeWait();
     callScript();
     finish();
@@ -85,7 +87,8 @@ void Payer::callBackPayEnd(engine::Object* answer) {
 
 void Payer::callBackIapFun(engine::Object* answer) {
     auto* committed = dynamic_cast<CommitOrderResponse*>(answer);
-    if (committed && committed->success) StoredRole::write(committed->role);
+    if (committed && committed->success)
+        StoreTrouble::guard("storing the role", [&] { StoredRole::write(committed->role); });
     callScript();
     finish();
 }

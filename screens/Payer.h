@@ -12,7 +12,8 @@ public:
     static Payer* create(int handler);
     ~Payer() override;
 
-    void pay(int goodId);
+    // False when the order was not sent, as for PayLayer::pay.
+    bool pay(int goodId);
 
     // The channel's answers: to "createOrder", to "loadRole", and to "commitOrder" (App Store).
     void callBackFun(engine::Object* answer);

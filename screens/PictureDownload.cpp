@@ -10,8 +10,7 @@
 #include "toolkit/LayoutUtil.h"
 
 const PictureLayout PictureLayout::kMap{80, engine::Point(0.41f, 0.645f), true};
-// The panels skip empty addresses too: downloaded in ascending order, an empty one would fail first and stop every
-// other picture of the panel.
+// The panels skip empty addresses too: an empty one can only fail.
 const PictureLayout PictureLayout::kSocial{58, engine::Point(0.5f, 0.5f), true};
 const PictureLayout PictureLayout::kRank{58, engine::Point(0.5f, 0.5f), true};
 
@@ -68,9 +67,13 @@ void PictureDownload::wait(const std::string& address, engine::Node* node, const
 
 void PictureDownload::start() {
     std::vector<std::string> addresses;
+    m_started.clear();
     for (const auto& [address, node] : m_pending)
-        if (!address.empty() || !m_layout.skipEmptyAddress) addresses.push_back(address);
-    m_flags = std::make_shared<Flags>();
+        if (!address.empty() || !m_layout.skipEmptyAddress) {
+            m_started.emplace(address, addresses.size());
+            addresses.push_back(address);
+        }
+    m_flags = std::make_shared<Flags>(addresses.size());
     // The data directory is read here: the worker must not look at the process's settings while they may change.
     std::thread(resourceLoadingFunc, m_flags, std::move(addresses), GamePlatform::getDataPath()).detach();
 }
@@ -79,13 +82,15 @@ void PictureDownload::resourceLoadingFunc(std::shared_ptr<Flags> flags, std::vec
                                           std::string dataDirectory) {
     RunningWorker running;
     GamePlatform::lockScreen(true);
-    for (const std::string& address : addresses) {
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        const std::string& address = addresses[i];
         OSLib::UrlTransfer transfer;
         if (transfer.init() != 0 || transfer.downloadFile(address, dataDirectory + fileName(address), nullptr, nullptr,
                                                           nullptr, nullptr) != 0) {
             flags->OnDownloadError();
-            return;
+            continue;
         }
+        flags->fetched[i] = true;
     }
     flags->OnDownloadEnd();
 }
@@ -99,12 +104,15 @@ bool PictureDownload::downloadFailed() const {
 }
 
 bool PictureDownload::check() {
-    const bool failed = downloadFailed();
-    if (!failed && !downloadEnded()) return false;
+    if (!downloadEnded()) return false;
+    const auto fetched = [&](const std::string& address) {
+        const auto found = m_started.find(address);
+        return found != m_started.end() && m_flags->fetched[found->second].load();
+    };
     const auto settle = [&](const std::string& address, engine::Node* node) {
         if (address.empty() && m_layout.skipEmptyAddress) return;
         node->removeChildByTag(kWaitingTag, true);
-        if (failed) return;
+        if (!fetched(address)) return;  // this one failed: its node keeps what it shows without the picture
         if (engine::Sprite* picture = engine::Sprite::create(fileName(address))) place(node, picture);
     };
     for (const auto& [address, node] : m_pending) settle(address, node.get());

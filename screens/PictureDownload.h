@@ -66,10 +66,11 @@ public:
     // Starts the worker over a copy of the pending addresses (ascending, empty ones left out when the layout skips
     // them). A worker of an earlier start keeps its own flags, which nobody reads any more.
     void start();
-    // The body of the scheduled check: false while the worker runs. Once it has stopped, every pending node loses
-    // its waiting indicator and, when every download succeeded, gets its picture; the map is emptied and true tells
-    // the screen to unschedule the check.
+    // The body of the scheduled check: false while the worker runs. Once it has gone through its list, every
+    // pending node loses its waiting indicator and gets its picture when that one download succeeded (a failed
+    // address costs only its own picture); the map is emptied and true tells the screen to unschedule the check.
     bool check();
+    // The worker has gone through its whole list; some download of it failed.
     bool downloadEnded() const;
     bool downloadFailed() const;
 
@@ -81,15 +82,20 @@ public:
     // Picture workers still running in this process (tests wait for them; a worker outlives its screen).
     static int runningWorkers();
 
-    // What the worker writes and the main thread reads.
+    // What the worker writes and the main thread reads: one flag per address of the worker's list, set when that
+    // address arrived, and the two flags of the whole list. The main thread reads the per-address ones only once
+    // ended is set.
     struct Flags {
+        explicit Flags(size_t addresses) : fetched(addresses) {}
         std::atomic<bool> ended{false};
         std::atomic<bool> failed{false};
+        std::vector<std::atomic<bool>> fetched;
         void OnDownloadEnd() { ended = true; }
         void OnDownloadError() { failed = true; }
     };
-    // The worker's body: downloads each address to dataDirectory + fileName(address) with a fresh transfer; the
-    // first failure sets failed and stops, the end of the list sets ended.
+    // The worker's body: downloads each address to dataDirectory + fileName(address) with a fresh transfer. A
+    // failure sets failed and the worker goes on with the next address (one bad address must not cost the screen
+    // every other picture); the end of the list sets ended.
     static void resourceLoadingFunc(std::shared_ptr<Flags> flags, std::vector<std::string> addresses,
                                     std::string dataDirectory);
 
@@ -98,4 +104,5 @@ private:
     std::map<std::string, engine::Ref<engine::Node>> m_pending;
     std::vector<std::pair<std::string, engine::Ref<engine::Node>>> m_replaced;  // earlier nodes of a pending address
     std::shared_ptr<Flags> m_flags;
+    std::map<std::string, size_t> m_started;  // the worker's addresses and their places in its list
 };

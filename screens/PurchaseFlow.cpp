@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "host/platform/GamePlatform.h"
 #include "host/platform/SdkService.h"
 #include "host/platform/SdkServiceAndroidImpl.h"
@@ -27,6 +29,23 @@ PurchaseFlow::PurchaseFlow(const char* name) : m_name(name) {
     unfinishedFlows().push_back(this);
 }
 
+bool PurchaseFlow::isUnderWay() {
+    for (const PurchaseFlow* flow : unfinishedFlows())
+        if (flow->m_stage != Stage::Created) return true;
+    return false;
+}
+
+void PurchaseFlow::hostResumed() {
+    // a flow may end, and leave the list, as it goes on
+    const std::vector<PurchaseFlow*> flows = unfinishedFlows();
+    for (PurchaseFlow* flow : flows) {
+        if (flow->m_stage == Stage::Paying) {
+            engine::Ref<PurchaseFlow> keep(flow);
+            flow->reportMissing();
+        }
+    }
+}
+
 void PurchaseFlow::endAll() {
     // finishing a flow may free it and change the list
     const std::vector<PurchaseFlow*> flows = unfinishedFlows();
@@ -42,6 +61,11 @@ PurchaseFlow::~PurchaseFlow() {
 bool PurchaseFlow::startOrder(int goodType, int goodId, int count, engine::SEL_CallFuncO callback) {
     if (m_stage != Stage::Created) {
         engine::log("%s: a purchase is under way; pay for good %d is ignored", m_name, goodId);
+        return false;
+    }
+    if (isUnderWay()) {
+        engine::log("%s: another purchase is under way; pay for good %d is refused", m_name, goodId);
+        finish();
         return false;
     }
     m_stage = Stage::Ordering;
@@ -72,8 +96,27 @@ bool PurchaseFlow::takeOrderEnd(int code) {
         engine::log("%s: a payment report (code %d) with no page open is ignored", m_name, code);
         return false;
     }
-    m_stage = Stage::Refreshing;
+    setStage(Stage::Refreshing);
     return true;
+}
+
+void PurchaseFlow::setStage(Stage stage) {
+    m_stage = stage;
+    engine::Scheduler* scheduler = engine::Director::shared()->getScheduler();
+    if (stage == Stage::Paying) {
+        scheduler->scheduleSelector(schedule_selector(PurchaseFlow::reportMissing), this, kReportTimeoutSeconds, 0,
+                                    0, false);
+    } else {
+        scheduler->unscheduleSelector(schedule_selector(PurchaseFlow::reportMissing), this);
+    }
+}
+
+// A report that still comes for the page finds no client: the refresh below has taken its place.
+void PurchaseFlow::reportMissing(float) {
+    if (m_stage != Stage::Paying) return;
+    engine::log("%s: the payment page's report did not come; the store is refreshed without it", m_name);
+    if (SdkServiceAndroidImpl::shared()->getClient() == this) SdkService::shared()->setClient(nullptr);
+    onOrderEnd(kNoReport, "", {});
 }
 
 void PurchaseFlow::showWait(MessageDlg* wait) {
@@ -92,6 +135,8 @@ void PurchaseFlow::closeWait() {
 void PurchaseFlow::finish() {
     if (m_finished) return;
     m_finished = true;
+    engine::Director::shared()->getScheduler()->unscheduleSelector(schedule_selector(PurchaseFlow::reportMissing),
+                                                                   this);
     std::erase(unfinishedFlows(), this);
     closeWait();
     release();

@@ -18,6 +18,7 @@
 #include "store/DatabaseDao.h"
 #include "store/FriendList.h"
 #include "store/LevelStoreInfo.h"
+#include "store/StoreTrouble.h"
 #include "store/UserInfo.h"
 #include "toolkit/LayoutUtil.h"
 #include "toolkit/SoundMenu.h"
@@ -119,9 +120,11 @@ RankInfo RankNode::ownEntry() const {
     const int64_t me = DatabaseDao::getUserId();
     RankInfo own;
     own.rank = 0;
-    if (const FriendList* row = DatabaseDao::getFriend(me)) own.figureUrl = row->getFigureUrl();
-    if (const UserInfo* profile = DatabaseDao::getUserInfo(me)) own.nickname = profile->getNickname();
-    if (const LevelStoreInfo* result = DatabaseDao::getLevelStoreInfo(m_level)) own.score = result->getScore();
+    StoreTrouble::guard("reading the player's result", [&] {
+        if (const FriendList* row = DatabaseDao::getFriend(me)) own.figureUrl = row->getFigureUrl();
+        if (const UserInfo* profile = DatabaseDao::getUserInfo(me)) own.nickname = profile->getNickname();
+        if (const LevelStoreInfo* result = DatabaseDao::getLevelStoreInfo(m_level)) own.score = result->getScore();
+    });
     return own;
 }
 
@@ -177,6 +180,7 @@ void RankNode::sendRequest() {
     client->send(request);
 }
 
+// Each answer decides for itself: after a failed one, a bind from the invitation asks again and its list shows.
 void RankNode::rankResponse(engine::Object* response) {
     auto* answer = dynamic_cast<RankResponse*>(response);
     if (answer) {
@@ -184,9 +188,8 @@ void RankNode::rankResponse(engine::Object* response) {
         for (const RankInfo* entry : answer->rankInfos)
             if (entry) list.push_back(*entry);
         mRankInfos[m_level] = std::move(list);
-    } else {
-        m_responseFailed = true;
     }
+    m_responseFailed = !answer;
     m_responseArrived = true;
 }
 

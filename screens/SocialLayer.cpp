@@ -63,7 +63,7 @@ engine::MenuItemImage* button(const std::string& picture, engine::Object* target
 }  // namespace
 
 SocialLayer* SocialLayer::create(engine::Node* parent, int mode, MessageLayer* indicator) {
-    if (!parent) return nullptr;
+    if (!parent || mode < kAskLives || mode > kRequests) return nullptr;  // no view of that number
     auto* panel = new SocialLayer();
     if (!panel->init(mode, indicator)) {
         delete panel;
@@ -300,11 +300,14 @@ void SocialLayer::addRow(const SocialMsg& entry, float y) {
     row->addChild(name);
 
     MenuX* menu = MenuX::createWithItems({row});
-    // The list area in world space, as the box shows it at rest (its pop-in scale is passing).
+    // Rows take touches only where the list view shows them: its window in world space, as the box shows it at
+    // rest (its pop-in scale is passing). The wider list area would let rows scrolled out of sight take taps.
     const Size box = m_box->getContentSize();
-    const Point centre = m_box->getPosition();
+    const Point corner = m_box->getPosition() - Point(box.width / 2, box.height / 2);
+    const Point view = m_listView->getPosition();
+    const Size window = m_listView->getViewSize();
+    menu->setVisibleRect(engine::Rect(corner.x + view.x, corner.y + view.y, window.width, window.height));
     const Size area = listAreaSize();
-    menu->setVisibleRect(engine::Rect(centre.x - box.width / 2, centre.y - box.height / 2, area.width, area.height));
     menu->setTouchPriority(kTouchPriority);
     menu->setPosition(Point(area.width / 2, y));
     m_listContent->addChild(menu);

@@ -42,7 +42,8 @@ public:
     static constexpr float kRowStep = 87;
     static constexpr int kMaxLife = 5;
 
-    // Added to parent at z-order 998; null (nothing added) without a parent or when the set-up fails.
+    // Added to parent at z-order 998; null (nothing added) without a parent, for a view other than the four above,
+    // or when the set-up fails.
     static SocialLayer* create(engine::Node* parent, int mode, MessageLayer* indicator = nullptr);
     ~SocialLayer() override;
 

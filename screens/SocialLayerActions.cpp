@@ -13,6 +13,7 @@
 #include "screens/ScreenPictures.h"
 #include "screens/SocialLayer.h"
 #include "store/DatabaseDao.h"
+#include "store/StoreTrouble.h"
 #include "store/UserInfo.h"
 #include "toolkit/LayoutUtil.h"
 
@@ -129,7 +130,7 @@ void SocialLayer::readSocialMsgResponse(engine::Object* answer) {
         profile.setLife(std::min(read->life, kMaxLife));
         profile.setUpdateTime(static_cast<int64_t>(std::time(nullptr)) * 1000);
         profile.setCoin(std::max(profile.getCoin(), 0));
-        DatabaseDao::setUserInfo(profile);
+        StoreTrouble::guard("storing the lives", [&] { DatabaseDao::setUserInfo(profile); });
     }
     if (m_indicator) m_indicator->resetCount();
     const int mode = m_mode;

@@ -7,11 +7,13 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "host/platform/GamePlatform.h"
+#include "resources/FileUtil.h"
 #include "resources/ResourceMgr.h"
 #include "store/PlayerRecordGuard.h"
 #include "store/RecordAccess.h"
 #include "store/StoreFiles.h"
 #include "store/StorePlatform.h"
+#include "store/StoreTrouble.h"
 #include "store/Table.h"
 #include "store/db/Exception.h"
 #include "store/db/Sqlite.h"
@@ -51,7 +53,7 @@ void applySecurableCount(PropStoreInfo& prop) {
     if (!value.empty()) prop.setCountNum(static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10)));
 }
 
-enum class Opened { Ready, Unreadable, Failed };
+enum class Opened { Ready, Unreadable, NoRoom, Failed };
 
 // Uses an existing database whose pages are sound, or creates the schema in a new one. A file that is not a
 // database under this key (another key, or not a database at all) and one with a damaged page are reported as
@@ -78,8 +80,9 @@ Opened openOrCreate(db::Database& database) {
         return Opened::Ready;
     } catch (const db::DatabaseException& error) {
         engine::log("init database exception: %d, %d, %s", error.error(), error.extendedError(), error.what());
-        const bool unreadable = error.error() == SQLITE_NOTADB || error.error() == SQLITE_CORRUPT;
-        return unreadable ? Opened::Unreadable : Opened::Failed;
+        if (error.error() == SQLITE_NOTADB || error.error() == SQLITE_CORRUPT) return Opened::Unreadable;
+        if (error.error() == SQLITE_FULL || error.error() == SQLITE_IOERR) return Opened::NoRoom;
+        return Opened::Failed;
     }
 }
 
@@ -98,8 +101,19 @@ void applyJournalMode(db::Database& database) {
 db::DatabaseSettings prepareOpen() {
     const std::string fileName = GamePlatform::getDataPath() + DatabaseDao::kDatabaseName;
     const std::string version = ResourceMgr::getdbVersion();
-    if (version != ResourceMgr::getdbVersionOld()) {
-        StoreFiles::remove(fileName);
+    bool damaged = false;
+    if (version != ResourceMgr::getdbVersionOld(&damaged)) {
+        // A damaged record says nothing of the store's version: the store is kept aside, as an unreadable one is,
+        // rather than deleted. Only a store of another release is discarded.
+        if (damaged && FileUtil::exist(fileName)) {
+            const std::string aside = StoreFiles::moveAside(fileName);
+            if (aside.empty())
+                engine::log("database kept in place: its version file is damaged and it cannot move");
+            else
+                engine::log("database moved to: %s (its version file is damaged)", aside.c_str());
+        } else {
+            StoreFiles::remove(fileName);
+        }
         ResourceMgr::updatedbVersion(version);
     }
     db::DatabaseSettings settings;
@@ -127,6 +141,15 @@ std::shared_ptr<db::Database> openStore(const db::DatabaseSettings& settings) {
                 engine::log("unreadable database moved to: %s", aside.c_str());
                 opened = openOrCreate(*database);
             }
+        }
+        // A full disk leaves no room for the log's shared index: held by this process alone, the store needs
+        // none, and what it holds can still be read.
+        if (opened == Opened::NoRoom) {
+            db::DatabaseSettings alone = settings;
+            alone.exclusiveLocking = true;
+            database = std::make_shared<db::Database>(alone);
+            opened = openOrCreate(*database);
+            engine::log("database opened for this process alone: %s", opened == Opened::Ready ? "ready" : "failed");
         }
     }
     if (opened == Opened::Ready) applyJournalMode(*database);
@@ -335,18 +358,24 @@ void DatabaseDao::setAudioInfo(AudioInfo info) {
     upsert(store(), info);
 }
 
+// Asked by every screen as it starts its music or a sound: a store that cannot be read means silence, not a failed
+// screen.
 bool DatabaseDao::musicIsPlaying() {
     waitUntilOpen();
     if (!db_) return true;
     AudioInfo audio;
-    return record_access::find(store(), kAudioId, audio) && audio.getMusic();
+    bool found = false;
+    StoreTrouble::guard("reading the sound switches", [&] { found = record_access::find(store(), kAudioId, audio); });
+    return found && audio.getMusic();
 }
 
 bool DatabaseDao::soundIsPlaying() {
     waitUntilOpen();
     if (!db_) return true;
     AudioInfo audio;
-    return record_access::find(store(), kAudioId, audio) && audio.getSound();
+    bool found = false;
+    StoreTrouble::guard("reading the sound switches", [&] { found = record_access::find(store(), kAudioId, audio); });
+    return found && audio.getSound();
 }
 
 CommonInfo* DatabaseDao::getCommonInfo(const std::string& mkey) {

@@ -36,11 +36,10 @@ std::string StoreFiles::moveAside(const std::string& fileName) {
     return target;
 }
 
+// By prefix: SQLite's companions, the copies moved aside, a version file being written, and whatever else SQLite
+// or a later release keeps beside them all begin with these names.
 bool StoreFiles::isStoreFile(const std::string& name) {
-    if (name == ResourceMgr::kVersionFileName) return true;
-    const std::string database = DatabaseDao::kDatabaseName;
-    if (name == database) return true;
-    for (const char* suffix : kCompanions)
-        if (name == database + suffix) return true;
+    for (const std::string prefix : {ResourceMgr::kVersionFileName, DatabaseDao::kDatabaseName})
+        if (name.compare(0, prefix.size(), prefix) == 0) return true;
     return false;
 }

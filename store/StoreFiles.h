@@ -11,7 +11,7 @@ public:
     // Renames the file and its companions to the first free name fileName + ".unreadable-" + n (n from 1),
     // and returns that name; empty when the file could not be moved.
     static std::string moveAside(const std::string& fileName);
-    // Whether name (a plain file name) is the store's database, one of its companions, or the file that records
-    // the store's version: files that only the store may write.
+    // Whether name (a plain file name) begins with the store's database name (the database, its companions, its
+    // moved-aside copies) or with the version file's: files that only the store may write.
     static bool isStoreFile(const std::string& name);
 };

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <cstring>
+#include <new>
+#include <string>
 
 namespace engine {
 
@@ -15,6 +17,7 @@ struct HttpService::Transfer {
     std::string body;
     long connectTimeout = 0;
     long answerTimeoutMs = 0;
+    std::size_t answerLimit = 0;
 
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
@@ -23,6 +26,8 @@ struct HttpService::Transfer {
     bool succeeded = false;
     std::string received;
     std::string error;
+    bool overLimit = false;
+    bool outOfMemory = false;
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -31,9 +36,21 @@ struct HttpService::Transfer {
 };
 
 namespace {
+// A short count ends the transfer as a write error; exceptions must not cross libcurl's C frames.
 size_t collect(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* transfer = static_cast<HttpService::Transfer*>(user);
+    const size_t bytes = size * count;
+    if (bytes > transfer->answerLimit - transfer->received.size()) {
+        transfer->overLimit = true;
+        return 0;
+    }
+    try {
+        transfer->received.append(data, bytes);
+    } catch (const std::bad_alloc&) {
+        transfer->outOfMemory = true;
+        return 0;
+    }
+    return bytes;
 }
 
 CURLM* asMulti(void* handle) {
@@ -70,6 +87,7 @@ void HttpService::send(HttpRequest* request) {
     transfer->body = request->getRequestData();
     transfer->connectTimeout = m_connectTimeout;
     transfer->answerTimeoutMs = static_cast<long>(m_answerTimeout.count());
+    transfer->answerLimit = m_answerLimit;
     ++m_pending;
     {
         std::lock_guard lock(m_mutex);
@@ -181,7 +199,9 @@ bool HttpService::start(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, transfer.answerTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer.received);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    // a declared length over the limit is refused before any of the body comes
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.answerLimit));
     bool hasExpect = false;
     for (const auto& header : transfer.headers) {
         transfer.headerList = curl_slist_append(transfer.headerList, header.c_str());
@@ -205,9 +225,14 @@ void HttpService::finish(Transfer& transfer, int result) {
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &code);
     transfer.code = code == 0 ? -1 : code;  // 0: no answer ever came
     transfer.succeeded = result == CURLE_OK && code == 200;
-    if (result != CURLE_OK) {
+    if (result == CURLE_FILESIZE_EXCEEDED || transfer.overLimit) {
+        transfer.error = "the answer is larger than " + std::to_string(transfer.answerLimit) + " bytes";
+    } else if (transfer.outOfMemory) {
+        transfer.error = "no memory for the answer";
+    } else if (result != CURLE_OK) {
         transfer.error = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(CURLcode(result));
     }
+    if (result != CURLE_OK) std::string().swap(transfer.received);  // a part of an answer is no answer
 }
 
 }  // namespace engine

@@ -44,13 +44,19 @@ public:
     // connection that failed: a server that accepts and never answers does not leave the request open for good.
     void setTimeoutForAnswer(std::chrono::milliseconds limit) { m_answerTimeout = limit; }
     std::chrono::milliseconds getTimeoutForAnswer() const { return m_answerTimeout; }
+    // The largest answer body taken, for requests sent from now on. A longer one (declared or as it streams in)
+    // ends as a transfer failure and nothing of it is kept, so an endless answer cannot exhaust memory.
+    static constexpr std::size_t kDefaultAnswerLimit = 8u << 20;
+    void setAnswerLimit(std::size_t bytes) { m_answerLimit = bytes; }
+    std::size_t getAnswerLimit() const { return m_answerLimit; }
 
     // Main thread. Aborts transfers under way, joins the worker and releases unfinished requests without calling
     // them back. Later sends start a new worker.
     void shutdown();
 
-private:
     struct Transfer;
+
+private:
     void stopWorker();
     void run();
     bool start(Transfer& transfer);
@@ -65,6 +71,7 @@ private:
     std::atomic<int> m_pending{0};
     int m_connectTimeout = 30;
     std::chrono::milliseconds m_answerTimeout{30000};
+    std::size_t m_answerLimit = kDefaultAnswerLimit;
 };
 
 }  // namespace engine

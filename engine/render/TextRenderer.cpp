@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -83,6 +84,19 @@ bool breaksAnywhere(uint32_t cp) {
     return cp >= 0x2E80 && !(cp >= 0xFB00 && cp < 0xFE30);
 }
 
+// Closing punctuation never starts a line: it goes with the character before it (a line ends in "字。", never
+// with the full stop alone on the next line).
+bool closesText(uint32_t cp) {
+    // ASCII; ’ ” ‥ …; 、 。 and the closing CJK brackets; ・ ー; the full-width and half-width forms.
+    static constexpr uint32_t kClosing[] = {
+        '!',    ')',    ',',    '.',    ':',    ';',    '?',    ']',    '}',    '%',    0x2019,
+        0x201D, 0x2025, 0x2026, 0x3001, 0x3002, 0x3009, 0x300B, 0x300D, 0x300F, 0x3011, 0x3015,
+        0x3017, 0x3019, 0x301B, 0x301E, 0x301F, 0x30FB, 0x30FC, 0xFF01, 0xFF05, 0xFF09, 0xFF0C,
+        0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF3D, 0xFF5D, 0xFF60, 0xFF61, 0xFF63, 0xFF64,
+    };
+    return std::find(std::begin(kClosing), std::end(kClosing), cp) != std::end(kClosing);
+}
+
 std::string trimRight(const std::string& s) {
     size_t end = s.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : s.substr(0, end + 1);
@@ -103,8 +117,9 @@ struct LineBreaker {
         return w;
     }
 
-    // Greedy: tokens are words with their trailing spaces, or single CJK characters; a token wider than the line on
-    // its own is cut between characters.
+    // Greedy: tokens are words with their trailing spaces, or single CJK characters, each with the closing
+    // punctuation that follows it; a token wider than the line on its own is cut between characters, but never
+    // before a closing mark.
     void wrap(const std::string& text, float maxWidth, std::vector<std::string>& lines) const {
         std::vector<std::string> tokens;
         for (size_t i = 0; i < text.size();) {
@@ -120,7 +135,10 @@ struct LineBreaker {
                 }
             }
             while (j < text.size() && text[j] == ' ') ++j;
-            tokens.push_back(text.substr(i, j - i));
+            if (closesText(cp) && !tokens.empty())
+                tokens.back() += text.substr(i, j - i);
+            else
+                tokens.push_back(text.substr(i, j - i));
             i = j;
         }
         std::string line;
@@ -137,9 +155,10 @@ struct LineBreaker {
                 continue;
             }
             for (size_t i = 0; i < token.size();) {
-                size_t n = utf8Length(token, i, nullptr);
+                uint32_t cp = 0;
+                size_t n = utf8Length(token, i, &cp);
                 std::string piece = token.substr(i, n);
-                if (!line.empty() && width(line + piece) > maxWidth) {
+                if (!line.empty() && !closesText(cp) && width(line + piece) > maxWidth) {
                     lines.push_back(trimRight(line));
                     line.clear();
                 }

@@ -29,7 +29,8 @@ script_int64::script_int64(double number) : value(0) {
 }
 
 int tolua_ishandler(lua_State* L, int lo, int def, tolua_Error* err) {
-    if (def && lua_gettop(L) < std::abs(lo)) return 1;
+    // An optional function may be left out or given as nil: either is no handler (id 0).
+    if (def && (lua_gettop(L) < std::abs(lo) || lua_isnil(L, lo))) return 1;
     if (lua_isfunction(L, lo)) return 1;
     err->index = lo;
     err->array = 0;

@@ -31,7 +31,8 @@ struct script_int64 {
     operator int64_t() const { return value; }
 };
 
-// The is/to pair tolua++ uses for LUA_FUNCTION arguments (named as its generator expects).
+// The is/to pair tolua++ uses for LUA_FUNCTION arguments (named as its generator expects). An argument declared
+// with a default (LUA_FUNCTION f = 0) also takes nil, which like a missing one gives no handler.
 int tolua_ishandler(lua_State* L, int lo, int def, tolua_Error* err);
 int tolua_tohandler(lua_State* L, int lo, int def);
 

@@ -23,6 +23,7 @@ Connection::Connection(const DatabaseSettings& settings) {
             throwLastError(m_handle);
         }
         sqlite3_busy_timeout(m_handle, settings.busyTimeoutMs);
+        if (settings.exclusiveLocking) execute("PRAGMA locking_mode=EXCLUSIVE");
         if (settings.foreignKeys) execute("PRAGMA foreign_keys=ON");
         if (settings.journal == JournalMode::Wal) execute("PRAGMA synchronous=NORMAL");
     } catch (...) {

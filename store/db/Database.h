@@ -21,6 +21,9 @@ struct DatabaseSettings {
     std::string vfs;  // empty: SQLite's default
     JournalMode journal = JournalMode::Default;
     int busyTimeoutMs = 5000;
+    // One process holds the file from its first access on, so a write-ahead log needs no shared-memory index
+    // beside it (a file a full disk may not have room for).
+    bool exclusiveLocking = false;
 };
 
 // A database file and its pool of connections. Constructing it opens nothing; a connection is opened, keyed and

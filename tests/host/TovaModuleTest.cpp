@@ -269,6 +269,9 @@ TEST_F(TovaModule, TheMapIsCreatedWithATapFunctionAndNamesThePlayersFigure) {
     Call calls[] = {
         {"return tolua.type(MapLayer:create(function() end))", "ok: MapLayer"},
         {"return MapLayer:create(3)", "error: error in function 'create'."},
+        // no tap function: levels take no taps
+        {"return tolua.type(MapLayer:create(nil))", "ok: MapLayer"},
+        {"return tolua.type(MapLayer:create())", "ok: MapLayer"},
         {"return MapLayer:getFigureUrl()", "ok: d41d8cd98f00b204e9800998ecf8427e"},  // the empty address's
     };
     expectCalls(calls);
@@ -321,6 +324,7 @@ TEST_F(TovaModule, SocialPanelIndicatorAndRankingAreMadeOnTheirParents) {
         {"local d = MessageDlg:create00('', '') local r = RankNode:create(d, 3, 0) "
          "return tolua.type(r), r:getContentSize().width", "ok: RankNode, 580"},
         {"return SocialLayer:create(nil, 1)", "ok: nil"},
+        {"local p = Node:create() return SocialLayer:create(p, 9), p:getChildrenCount()", "ok: nil, 0"},
         {"return RankNode:create(Node:create(), 1, 0)", "error: error in function 'create'."},
         {"return MessageLayer.create(Node:create())", "error: error in function 'create'."},
     };

@@ -17,11 +17,13 @@
 #include "engine/render/null/NullRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "host/ActivityCallbacks.h"
 #include "host/NativeInit.h"
 #include "host/desktop/DevServerJavaSide.h"
 #include "host/platform/JavaSide.h"
 #include "host/platform/SdkService.h"
 #include "protocol/StoredRole.h"
+#include "screens/MessageDlg.h"
 #include "store/DatabaseDao.h"
 #include "tests/host/TempFolders.h"
 #include "tests/support/ChannelLogin.h"
@@ -29,6 +31,16 @@
 #include "tests/support/StepUntil.h"
 
 namespace {
+
+// The player's Java side, whose payment pages can be held open; a held page's end is reported by the test.
+struct HoldingJavaSide : DevServerJavaSide {
+    bool hold = false;
+    std::vector<int> heldHandles;
+    void openPage(int kind, const std::string& orderInfo, int handle) override {
+        if (!hold) return DevServerJavaSide::openPage(kind, orderInfo, handle);
+        heldHandles.push_back(handle);
+    }
+};
 
 // The sample game booted in-process on its shop (TOVA_SCENE=shop), as the player runs it: the devserver on a free
 // port as game server and resource root, the player's Java side paying through its page. The loading screen's
@@ -83,27 +95,38 @@ protected:
         return label ? label->getString() : "(no label " + std::to_string(tag) + ")";
     }
 
+    // The dialogs over the shop's page.
+    static size_t dialogCount() {
+        size_t count = 0;
+        for (engine::Node* child : engine::Director::shared()->getRunningScene()->getChildren())
+            count += dynamic_cast<MessageDlg*>(child) != nullptr;
+        return count;
+    }
+    void logIn() {
+        engine::Ref<LoginResponse> login = logInThroughChannel([] { frames(1); });
+        ASSERT_TRUE(login);
+        for (const Prop* prop : login->props) {
+            PropInfo info;
+            info.setPropId(prop->propId);
+            info.setName(prop->name);
+            info.setPrice(prop->price);
+            DatabaseDao::setPropInfo(info);
+        }
+        Role role = login->role;
+        role.coin = 40;
+        StoredRole::write(role);
+        DatabaseDao::setUserId(role.id);
+        ASSERT_TRUE(runUntil([] { return text(100) == "金币：40"; })) << text(100);
+    }
+
     std::unique_ptr<devserver::DevServer> server;
     engine::NullRenderer renderer;
-    DevServerJavaSide side;
+    HoldingJavaSide side;
 };
 
 // A tap on each buy button runs the whole purchase; the counts on screen follow the store.
 TEST_F(ShopScene, PurchasesChangeTheCountsOnScreen) {
-    engine::Ref<LoginResponse> login = logInThroughChannel([] { frames(1); });
-    ASSERT_TRUE(login);
-    for (const Prop* prop : login->props) {
-        PropInfo info;
-        info.setPropId(prop->propId);
-        info.setName(prop->name);
-        info.setPrice(prop->price);
-        DatabaseDao::setPropInfo(info);
-    }
-    Role role = login->role;
-    role.coin = 40;
-    StoredRole::write(role);
-    DatabaseDao::setUserId(role.id);
-    ASSERT_TRUE(runUntil([] { return text(100) == "金币：40"; })) << text(100);
+    ASSERT_NO_FATAL_FAILURE(logIn());
     EXPECT_EQ(text(201), "锤子 ×0");
 
     tap(480, 960 * 0.64f);  // buy one hammer
@@ -113,6 +136,28 @@ TEST_F(ShopScene, PurchasesChangeTheCountsOnScreen) {
     tap(480, 960 * 0.38f);  // the coin pack
     ASSERT_TRUE(runUntil([] { return text(100) == "金币：100"; })) << text(100);
     EXPECT_EQ(text(201), "锤子 ×1");
+}
+
+// A second buy while the first payment page is open is refused, and the page waits behind a wait until the first
+// purchase has ended; then the counts show what was paid.
+TEST_F(ShopScene, ASecondBuyWhileAPageIsOpenWaitsForTheFirst) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    side.hold = true;
+    tap(480, 960 * 0.64f);  // a hammer: its page stays open
+    ASSERT_TRUE(runUntil([&] { return side.heldHandles.size() == 1 && dialogCount() == 0; }));
+    tap(480, 960 * 0.51f);  // a shuffle
+    tap(480, 960 * 0.38f);  // the coin pack: the wait is over the page already
+    frames(30);
+    EXPECT_EQ(side.heldHandles.size(), 1u);
+    EXPECT_EQ(dialogCount(), 1u) << "the shop's wait";
+    EXPECT_EQ(text(202), "重排 ×0");
+
+    ActivityCallbacks::payCallback(side.heldHandles[0]);  // the page ends unpaid
+    ASSERT_TRUE(runUntil([] { return dialogCount() == 0; }));
+    side.hold = false;
+    tap(480, 960 * 0.64f);
+    ASSERT_TRUE(runUntil([] { return text(201) == "锤子 ×1"; })) << text(201);
+    EXPECT_EQ(text(202), "重排 ×0");
 }
 
 }  // namespace

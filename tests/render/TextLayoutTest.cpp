@@ -139,6 +139,34 @@ TEST_F(TextLayoutTest, TextWrapsAtTheGivenWidth) {
     EXPECT_EQ(boxed->getContentSize(), Size(300, 90));
 }
 
+// A closing mark goes with the character before it: where it would start a line, that character moves down with
+// it, so nine characters in lines of four break 4 + 3 + 2, never 4 + 4 + a lone mark.
+TEST_F(TextLayoutTest, ClosingPunctuationNeverStartsALine) {
+    const float cell = Label::create("一", "", 24)->getContentSize().width;
+    ASSERT_GT(cell, 0);
+    const Size fourWide(4 * cell + cell / 4, 0);
+    struct Case {
+        const char* text;
+        unsigned lines;
+    } cases[] = {
+        // in the last the mark fits where it is
+        {"一二三四五六七八。", 3}, {"一二三四五六七八，", 3}, {"一二三四五六七八！」", 3},
+        {"一二三四五六七八!", 3},  {"一二三四五六七。", 2},
+    };
+    for (const Case& c : cases) {
+        TextBlock block;
+        ASSERT_TRUE(TextRenderer::layout(c.text, "", 24, fourWide, TextHAlignment::Left, TextVAlignment::Top, block));
+        EXPECT_EQ(block.lines, c.lines) << c.text;
+        // The bottom line holds the mark and the character before it.
+        ASSERT_GT(block.lines, 0u);
+        const float lineHeight = static_cast<float>(block.height) / static_cast<float>(block.lines);
+        size_t onLast = 0;
+        for (const Quad& quad : block.quads)
+            if ((quad.bl.y + quad.tl.y) / 2 < lineHeight) ++onLast;
+        EXPECT_GE(onLast, 2u) << c.text;
+    }
+}
+
 TEST_F(TextLayoutTest, TextInputShowsPlaceholderAndEditsWholeCharacters) {
     KeyboardView view;
     view.setFrameSize(640, 960);

@@ -79,6 +79,32 @@ struct TestServer {
         server.Get("/nul", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string("a\0b\0\0c", 6), "application/octet-stream");
         });
+        server.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", "/file");
+        });
+        server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            // declares more than the client takes
+            res.set_content_provider(kFileSize * 4, "application/octet-stream",
+                                     [](size_t, size_t, httplib::DataSink& sink) {
+                                         static const std::string piece(32 * 1024, 'b');
+                                         return sink.write(piece.data(), piece.size());
+                                     });
+        });
+        server.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                static const std::string piece(32 * 1024, 'e');
+                return sink.write(piece.data(), piece.size());
+            });
+        });
+        server.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            // one byte now and then, for as long as the client stays
+            res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+                std::unique_lock lock(mutex);
+                changed.wait_for(lock, 200ms, [this] { return halfSeen; });
+                return !halfSeen && sink.write("t", 1);
+            });
+        });
         port = server.bind_to_any_port("127.0.0.1");
         thread = startListening(server);
     }
@@ -185,6 +211,41 @@ TEST_F(UrlTransferTest, FailedTransfersKeepTheOldFileAndReportTheError) {
         EXPECT_EQ(download(route, dest, nullptr), -1) << route;
         EXPECT_TRUE(folderNames().empty()) << route;
     }
+}
+
+// What a hostile or broken server may send in place of a file: none of it is installed, the old file stays.
+TEST_F(UrlTransferTest, RedirectsOversizedAndTricklingAnswersAreNoFile) {
+    transfer.setMaxBytes(kFileSize);
+    UrlTransfer::setLowSpeedLimit(256, 1);
+    const std::pair<const char*, int> cases[] = {
+        {"/moved", CURLE_HTTP_RETURNED_ERROR},
+        {"/big", CURLE_FILESIZE_EXCEEDED},
+        {"/endless", CURLE_WRITE_ERROR},
+        {"/trickle", CURLE_OPERATION_TIMEDOUT},
+    };
+    for (const auto& [route, code] : cases) {
+        Recorder target;
+        const std::string dest = put("md5.xml", "old");
+        EXPECT_EQ(download(route, dest, &target), -1) << route;
+        EXPECT_EQ(read(dest), "old") << route;
+        EXPECT_EQ(folderNames(), std::vector<std::string>{"md5.xml"}) << route;
+        EXPECT_EQ(target.errors, std::vector<int>{code}) << route;
+        EXPECT_EQ(transfer.doGet(server.url(route), 10, kFileSize), "") << route;
+    }
+    UrlTransfer::setLowSpeedLimit(256, 30);
+    // a body of exactly the limit is taken
+    EXPECT_EQ(download("/file", path("whole.bin"), nullptr), 0);
+    EXPECT_EQ(transfer.doGet(server.url("/file"), 10, kFileSize), fileBody());
+}
+
+// A link planted at the part file's name is removed, never written through.
+TEST_F(UrlTransferTest, APlantedLinkAtThePartFileIsNotFollowed) {
+    const std::string victim = put("victim", "the player's own file");
+    std::filesystem::create_symlink(victim, path("map.config.part"));
+    EXPECT_EQ(download("/file", path("map.config"), &recorder), 0);
+    EXPECT_EQ(read(victim), "the player's own file");
+    EXPECT_EQ(read(path("map.config")), fileBody());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path("map.config.part"))));
 }
 
 TEST_F(UrlTransferTest, ADownloadOfTheSameFileInProgressIsLeftAlone) {

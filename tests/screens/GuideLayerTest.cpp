@@ -44,48 +44,60 @@ TEST_F(GuideTest, OnlyTheTutorialLevelsGetAnOverlay) {
 // Each lesson played through with the board stand-in: a touch outside the shown cells is kept from the board, one
 // on the newest shown cell reaches it and the board answers with next(); a tap on the overlay runs a tap step; a
 // step that lets nothing through waits for next() (the board's animation ending). Every step is visited once, the
-// finger points into the cells it lets through, and the panel never shows without a text or an example.
+// finger points into the cells it lets through, and the panel never shows without a text or an example, nor
+// anywhere but wholly on the screen, on both screen heights.
 TEST_F(GuideTest, EveryLessonWalksToItsDismissal) {
     const std::map<int, int> stepsOf = {{1, 13}, {2, 10}, {3, 26}, {4, 4},   {5, 4},
                                         {6, 7},  {7, 5},  {8, 5},  {15, 16}, {16, 4}};
-    for (const auto& [level, steps] : stepsOf) {
-        BoardStandIn* board = BoardStandIn::create();
-        scene->addChild(board);
-        GuideLayer* guide = GuideLayer::create(level, scene);
-        ASSERT_NE(guide, nullptr);
-        board->onTouch = [guide] { guide->next(); };
-        int visited = 0;
-        while (!GuideLayer::dismissed() && visited < 40) {
-            ++visited;
-            const int step = guide->getStep();
-            const std::string where = "level " + std::to_string(level) + " step " + std::to_string(step);
-            const std::vector<Rect> pass = guide->passRects();
-            if (!pass.empty() && guide->getFinger()->isVisible()) {
-                EXPECT_TRUE(insideAny(guide->getFinger()->getPosition(), pass)) << where;
-            }
-            if (guide->getPanel()->isVisible()) {
-                EXPECT_TRUE(!guide->getText()->getString().empty() ||
-                            guide->getPanel()->getChildByTag(GuideLayer::kExampleTag))
-                    << where;
-            }
-            frames(30);
+    for (const float height : {960.0f, 1136.0f}) {
+        for (const auto& [level, steps] : stepsOf) {
+            screenHeight(height);
+            BoardStandIn* board = BoardStandIn::create();
+            scene->addChild(board);
+            GuideLayer* guide = GuideLayer::create(level, scene);
+            ASSERT_NE(guide, nullptr);
+            board->onTouch = [guide] { guide->next(); };
+            int visited = 0;
+            while (!GuideLayer::dismissed() && visited < 40) {
+                ++visited;
+                const int step = guide->getStep();
+                const std::string where = "level " + std::to_string(level) + " step " + std::to_string(step) + " on " +
+                                          std::to_string(static_cast<int>(height));
+                const std::vector<Rect> pass = guide->passRects();
+                if (!pass.empty() && guide->getFinger()->isVisible()) {
+                    EXPECT_TRUE(insideAny(guide->getFinger()->getPosition(), pass)) << where;
+                }
+                if (guide->getPanel()->isVisible()) {
+                    EXPECT_TRUE(!guide->getText()->getString().empty() ||
+                                guide->getPanel()->getChildByTag(GuideLayer::kExampleTag))
+                        << where;
+                }
+                frames(30);
+                if (guide->getPanel()->isVisible()) {
+                    const Rect panel = guide->getPanel()->boundingBox();
+                    EXPECT_GE(panel.getMinX(), 0) << where;
+                    EXPECT_LE(panel.getMaxX(), 640) << where;
+                    EXPECT_GE(panel.getMinY(), 0) << where;
+                    EXPECT_LE(panel.getMaxY(), height) << where;
+                }
 
-            const int touched = board->began;
-            tap(Point(5, 5));  // outside every cell the lessons show
-            EXPECT_EQ(board->began, touched) << where;
-            if (!pass.empty()) {
-                EXPECT_EQ(guide->getStep(), step) << where;
-                tap(centre(pass.back()));
-                EXPECT_EQ(board->began, touched + 1) << where;
-            } else if (guide->getStep() == step && !GuideLayer::dismissed()) {
-                guide->next();  // a step that waits for the board
+                const int touched = board->began;
+                tap(Point(5, 5));  // outside every cell the lessons show
+                EXPECT_EQ(board->began, touched) << where;
+                if (!pass.empty()) {
+                    EXPECT_EQ(guide->getStep(), step) << where;
+                    tap(centre(pass.back()));
+                    EXPECT_EQ(board->began, touched + 1) << where;
+                } else if (guide->getStep() == step && !GuideLayer::dismissed()) {
+                    guide->next();  // a step that waits for the board
+                }
+                EXPECT_TRUE(GuideLayer::dismissed() || guide->getStep() == step + 1) << where;
             }
-            EXPECT_TRUE(GuideLayer::dismissed() || guide->getStep() == step + 1) << where;
+            EXPECT_EQ(visited, steps) << "level " << level;
+            frames(1);
+            EXPECT_EQ(scene->getChildrenCount(), 1u) << "level " << level;  // the board alone
+            board->removeFromParent();
         }
-        EXPECT_EQ(visited, steps) << "level " << level;
-        frames(1);
-        EXPECT_EQ(scene->getChildrenCount(), 1u) << "level " << level;  // the board alone
-        board->removeFromParent();
     }
 }
 
@@ -235,7 +247,7 @@ TEST_F(GuideTest, PanelAndArrowSlideInFromTheSideAndSettle) {
     EXPECT_FALSE(guide->getArrow()->isVisible());
     EXPECT_TRUE(guide->getFinger()->isVisible());
     frames(24);
-    EXPECT_TRUE(at(guide->getPanel()->getPosition(), Point(420, 216)));
+    EXPECT_TRUE(at(guide->getPanel()->getPosition(), Point(400, 216)));  // (420, 216) would pass the right edge
 }
 
 TEST_F(GuideTest, TheFingerPulsesThreeTimesThenRests) {
@@ -281,8 +293,8 @@ TEST_F(GuideTest, ATraceWalksThePathThriceThenPauses) {
         now = mark.frame;
         EXPECT_TRUE(at(finger->getPosition(), mark.at)) << "frame " << mark.frame;
     }
-    // The panel went to where it was, moved up and right.
-    EXPECT_TRUE(at(guide->getPanel()->getPosition(), Point(420, 784)));
+    // The panel went to where it was, moved up and right: (420, 784), as far right as the screen has room for.
+    EXPECT_TRUE(at(guide->getPanel()->getPosition(), Point(400, 784)));
 }
 
 TEST_F(GuideTest, ExamplesAndTheBadgeLeaveThePanelAtTheirStep) {

@@ -51,6 +51,7 @@ protected:
             << R"(<resources><string name="network_error">No network</string>)"
                R"(<string name="network_error_2">Update failed</string>)"
                R"(<string name="network_error_3">No list</string>)"
+               R"(<string name="update_error_digest">Mismatch</string>)"
                R"(<string name="lbl_init_info">Updating</string>)"
                R"(<string name="lbl_low_version">Too old</string></resources>)";
         ResourceMgr::init();

@@ -1,7 +1,9 @@
 #include <algorithm>
 
 #include "engine/scene/Sprite.h"
+#include "store/StoreTrouble.h"
 #include "tests/screens/LoadingFixture.h"
+#include "tests/support/FullDiskVfs.h"
 #include "tests/support/RefusingPort.h"
 
 using engine::Point;
@@ -48,6 +50,7 @@ TEST_F(LoadingTest, FirstStartWithTheServerUnreachable) {
     started(layer);
     ASSERT_TRUE(runUntil([&] { return !dialogs().empty() && layer->isLoginFinished(); }));
     EXPECT_TRUE(layer->isFirstRun());
+    EXPECT_EQ(layer->getResourceUpdate()->listingLimit(), 0);
     ASSERT_NE(DatabaseDao::getAudioInfo(), nullptr);
     EXPECT_TRUE(DatabaseDao::soundIsPlaying());
     EXPECT_TRUE(DatabaseDao::musicIsPlaying());
@@ -84,10 +87,12 @@ TEST_F(LoadingTest, ReturningPlayerWithTheServerUnreachableStartsWithinASecondOf
     EXPECT_TRUE(dialogs().empty());
     EXPECT_EQ(update->listing(), ResourceUpdate::Listing::NoList);
     EXPECT_EQ(DatabaseDao::getUserInfo(7)->getLife(), 3);
+    // a silent resource server holds a returning player 15 s at most; a first start keeps the fetches' own limits
+    EXPECT_EQ(update->listingLimit(), 15);
 }
 
-// Three files held at the server one by one: the bar follows the last finished file's index, holds below 100
-// while the login is out, and the start menu comes with 100.
+// Three files held at the server one by one: the bar follows the finished files, holds below 100 while the login
+// is out, and the start menu comes with 100.
 TEST_F(LoadingTest, DownloadProgressReachesOneHundredOnlyWithTheLogin) {
     serveFiles({{"a.png", "A"}, {"b.png", "B"}, {"c.png", "C"}});
     serveLogin(kAccepted);
@@ -104,7 +109,7 @@ TEST_F(LoadingTest, DownloadProgressReachesOneHundredOnlyWithTheLogin) {
         const char* release;
         const char* next;
         int value;
-    } steps[] = {{"/res6/a.png", "/res6/b.png", 0}, {"/res6/b.png", "/res6/c.png", 33}, {"/res6/c.png", nullptr, 66}};
+    } steps[] = {{"/res6/a.png", "/res6/b.png", 33}, {"/res6/b.png", "/res6/c.png", 66}, {"/res6/c.png", nullptr, 95}};
     for (const Step& step : steps) {
         server.release(step.release);
         if (step.next) {
@@ -114,7 +119,7 @@ TEST_F(LoadingTest, DownloadProgressReachesOneHundredOnlyWithTheLogin) {
     }
     ASSERT_TRUE(runUntil([&] { return update->downloadDone(); }));
     director()->advance(2);
-    EXPECT_EQ(bar->getValue(), 66);
+    EXPECT_EQ(bar->getValue(), 95);
     EXPECT_FALSE(done(layer));
     EXPECT_EQ(read(dataDir + "c.png"), "C");
 
@@ -125,22 +130,60 @@ TEST_F(LoadingTest, DownloadProgressReachesOneHundredOnlyWithTheLogin) {
     EXPECT_TRUE(dialogs().empty());
 }
 
-TEST_F(LoadingTest, AFailedSecondFileKeepsTheFirstAndShowsOneDialog) {
-    serveFiles({{"a.png", "A"}, {"b.png", "B"}});
-    server.set("/res6/b.png", "gone", 404);
-    serveLogin(R"({"success":false})");
-    LoadingLayer* layer = open();
-    std::shared_ptr<ResourceUpdate> update = started(layer);
-    ASSERT_TRUE(runUntil([&] { return !dialogs().empty(); }));
-    EXPECT_TRUE(update->downloadFailed());
-    EXPECT_EQ(read(dataDir + "a.png"), "A");
-    EXPECT_FALSE(FileUtil::exist(dataDir + "b.png"));
-    EXPECT_EQ(contentText(dialogs().front()), "No network|Update failed|");
-    director()->advance(3);  // the check has stopped: no second dialog
-    EXPECT_EQ(dialogs().size(), 1u);
-    EXPECT_FALSE(done(layer));
-    tap(centreOf(button(dialogs().front(), 0)));
+// A file that fails is not installed; the files after it still come, and one dialog says what went wrong.
+TEST_F(LoadingTest, FailedFilesLeaveTheOthersAndShowOneDialogThatSaysWhatFailed) {
+    struct Case {
+        const char* name;
+        int status;
+        const char* body;
+        const char* text;
+    } cases[] = {
+        {"not found", 404, "gone", "No network|Update failed|"},
+        {"content that does not match", 200, "tampered", "Mismatch|Update failed|"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dataDir + "a.png");
+        std::filesystem::remove(dataDir + "c.png");
+        serveFiles({{"a.png", "A"}, {"b.png", "B"}, {"c.png", "C"}});
+        server.set("/res6/b.png", c.body, c.status);
+        serveLogin(R"({"success":false})");
+        LoadingLayer* layer = open();
+        std::shared_ptr<ResourceUpdate> update = started(layer);
+        ASSERT_TRUE(runUntil([&] { return !dialogs().empty(); })) << c.name;
+        EXPECT_TRUE(update->downloadFailed()) << c.name;
+        EXPECT_EQ(read(dataDir + "a.png"), "A") << c.name;
+        EXPECT_FALSE(FileUtil::exist(dataDir + "b.png")) << c.name;
+        EXPECT_EQ(read(dataDir + "c.png"), "C") << c.name;
+        EXPECT_EQ(contentText(dialogs().front()), c.text) << c.name;
+        director()->advance(3);  // the check has stopped: no second dialog
+        EXPECT_EQ(dialogs().size(), 1u) << c.name;
+        EXPECT_FALSE(done(layer)) << c.name;
+        tap(centreOf(button(dialogs().front(), 0)));
+        ASSERT_TRUE(runUntil([&] { return done(layer); })) << c.name;
+        layer->removeFromParent();
+    }
+}
+
+// A full disk on a first start: the screen builds, stores what it can, tells the player once and still ends with
+// its start buttons.
+TEST_F(LoadingTest, AFullDiskStillEndsWithTheStartButtons) {
+    FullDiskVfs disk;
+    StoreTrouble::reset();
+    int notices = 0;
+    StoreTrouble::setNotice([&] { ++notices; });
+    disk.setFull(true);
+    DatabaseDao::initdb();
+    serveFiles({});
+    serveLogin(kAccepted);
+    LoadingLayer* layer = nullptr;
+    ASSERT_NO_THROW(layer = open());
+    started(layer);
     ASSERT_TRUE(runUntil([&] { return done(layer); }));
+    EXPECT_EQ(notices, 1);
+    disk.setFull(false);
+    StoreTrouble::setNotice(nullptr);
+    StoreTrouble::reset();
+    DatabaseDao::initdb();
 }
 
 TEST_F(LoadingTest, LoginAnswerIsStoredWithItsLimitsAndTheTimeRowOnlyOnTheFirstRun) {
@@ -190,6 +233,104 @@ TEST_F(LoadingTest, AnOutdatedClientGetsTheVersionDialogAndNeverTheStartButtons)
     director()->advance(2);
     EXPECT_FALSE(done(layer));
     EXPECT_EQ(layer->getParent(), scene);
+}
+
+// A first start whose list fails while the login says the version is too old: the two dialogs come one after the
+// other, whichever is asked for first, and closing both (the version dialog with its confirm button) leaves no
+// start button; nor does closing the error dialog while the login is still out.
+TEST_F(LoadingTest, TheVersionAnswerHoldsAgainstTheNetworkErrorDialog) {
+    for (const bool errorFirst : {true, false}) {
+        SCOPED_TRACE(errorFirst ? "error first" : "version first");
+        serveLogin(R"({"success":true,"code":102,"downloadUrl":""})");
+        server.set(kListPath, "gone", 404);
+        server.hold(errorFirst ? "/tova/login.action" : kListPath);
+        const int listed = server.hitCount(kListPath);
+        LoadingLayer* layer = open(41, 42);
+        started(layer);
+        bool overlapped = false;
+        const auto oneDialog = [&] {
+            overlapped = overlapped || dialogs().size() > 1;
+            return dialogs().size() == 1;
+        };
+        ASSERT_TRUE(runUntil(oneDialog));
+        if (errorFirst) {
+            EXPECT_EQ(contentText(dialogs().front()), "No network|No list|");
+            tap(centreOf(button(dialogs().front(), 0)));
+            ASSERT_TRUE(runUntil([&] { return dialogs().empty(); }));
+            director()->advance(2);
+            EXPECT_FALSE(done(layer)) << "the start buttons wait for the login's answer";
+            server.release("/tova/login.action");
+        } else {
+            ASSERT_TRUE(runUntil([&] { return server.hitCount(kListPath) > listed; }));
+            EXPECT_EQ(contentText(dialogs().front()), "Too old|");
+            server.release(kListPath);
+            ASSERT_TRUE(runUntil([&] { return layer->getResourceUpdate()->listing() != ResourceUpdate::Listing::Running; }));
+            director()->advance(1);
+            EXPECT_EQ(dialogs().size(), 1u);  // the error waits for the version dialog
+            tap(centreOf(button(dialogs().front(), 1)));
+            ASSERT_TRUE(runUntil([&] { return dialogs().size() == 1 && contentText(dialogs().front()) != "Too old|"; }));
+            EXPECT_EQ(contentText(dialogs().front()), "No network|No list|");
+            tap(centreOf(button(dialogs().front(), 0)));
+        }
+        if (errorFirst) {
+            ASSERT_TRUE(runUntil([&] { return layer->isOutdated() && oneDialog(); }));
+            EXPECT_FALSE(done(layer));
+            EXPECT_EQ(contentText(dialogs().front()), "Too old|");
+            tap(centreOf(button(dialogs().front(), 1)));
+        }
+        ASSERT_TRUE(runUntil([&] { return dialogs().empty(); }));
+        director()->advance(3);
+        EXPECT_FALSE(overlapped);
+        EXPECT_FALSE(done(layer));
+        layer->dismiss();  // not by any path
+        EXPECT_FALSE(done(layer));
+        EXPECT_TRUE(script.menuEvents.empty());
+        layer->removeFromParentAndCleanup(true);
+        server.releaseAll();
+    }
+}
+
+// Closing the error dialog while the login is out: the start buttons come with the login's answer.
+TEST_F(LoadingTest, ClosingTheErrorDialogStartsOnceTheLoginHasAnswered) {
+    serveLogin(R"({"success":false})");
+    server.set(kListPath, "gone", 404);
+    server.hold("/tova/login.action");
+    LoadingLayer* layer = open();
+    started(layer);
+    ASSERT_TRUE(runUntil([&] { return dialogs().size() == 1; }));
+    tap(centreOf(button(dialogs().front(), 0)));
+    ASSERT_TRUE(runUntil([&] { return dialogs().empty(); }));
+    director()->advance(2);
+    EXPECT_FALSE(done(layer));
+    server.release("/tova/login.action");
+    ASSERT_TRUE(runUntil([&] { return layer->isLoginFinished(); }));
+    int checks = 0;
+    ASSERT_TRUE(runUntil([&] { return ++checks, done(layer); }));
+    EXPECT_LE(checks - 2, 61);  // the next done check at the latest
+}
+
+// The version text is longer than its picture is wide: it wraps inside the picture.
+TEST_F(LoadingTest, TheVersionTextWrapsInsideItsPicture) {
+    std::ofstream(assets / "prompt_zhs.xml", std::ios::binary)
+        << R"(<resources><string name="lbl_low_version">This version is too old to play, please download the )"
+           R"(newest one and go on</string></resources>)";
+    ResourceMgr::init();
+    serveFiles({});
+    serveLogin(R"({"code":102,"downloadUrl":""})");
+    LoadingLayer* layer = open();
+    started(layer);
+    ASSERT_TRUE(runUntil([&] { return !dialogs().empty(); }));
+    engine::Label* text = nullptr;
+    std::function<void(engine::Node*)> find = [&](engine::Node* node) {
+        if (auto* label = dynamic_cast<engine::Label*>(node)) text = label;
+        for (engine::Node* child : node->getChildren()) find(child);
+    };
+    find(dialogs().front()->getContent());
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->getLineCount(), 1u);
+    const engine::Rect box = text->boundingBox();  // in the picture's space
+    EXPECT_GE(box.getMinX(), 0);
+    EXPECT_LE(box.getMaxX(), text->getParent()->getContentSize().width);
 }
 
 TEST_F(LoadingTest, TheVersionDialogsCancelEndsTheProcess) {

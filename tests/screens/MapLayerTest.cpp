@@ -1,16 +1,36 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "MapFixture.h"
+#include "engine/base/Array.h"
+#include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/core/TouchDispatcher.h"
 #include "engine/scene/ScrollView.h"
 #include "resources/FileUtil.h"
+#include "screens/MessageDlg.h"
+#include "screens/StorageNotice.h"
+#include "store/StoreTrouble.h"
+#include "tests/support/FullDiskVfs.h"
 
 namespace {
+
+// Where a node's centre is on the screen.
+engine::Point centreOf(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
+}
+// A finger down and up at one design point.
+void tapAt(const engine::Point& at) {
+    engine::TouchDispatcher* touches = engine::Director::shared()->getTouchDispatcher();
+    touches->touchBegan(1, at);
+    touches->touchEnded(1, at);
+}
 
 TEST_F(MapTest, NinetyFiveLevelsGiveTenPagesOfTenNodesAndLevelOneIsNextWithoutStars) {
     levels(95);
@@ -40,6 +60,39 @@ TEST_F(MapTest, NinetyFiveLevelsGiveTenPagesOfTenNodesAndLevelOneIsNextWithoutSt
     ASSERT_NE(DatabaseDao::getFriend(kPlayer), nullptr);
     EXPECT_EQ(DatabaseDao::getFriend(kPlayer)->getLevel(), 1);
     EXPECT_EQ(MapLayer::lastLevel, 1);
+}
+
+// A full disk: the store reads but cannot write (nor map its log's index, so it opens for this process alone).
+// The map shows its levels and results, the player hears of it once, and nothing raises.
+TEST_F(MapTest, AFullDiskLeavesTheMapWithItsLevelsAndTellsThePlayerOnce) {
+    levels(15);
+    passed(1, 2);
+    FullDiskVfs disk;
+    StoreTrouble::reset();
+    StorageNotice::install();
+    disk.setFull(true);
+    DatabaseDao::initdb();
+    MapLayer* map = nullptr;
+    ASSERT_NO_THROW(map = mapOnStage());
+    ASSERT_EQ(levelItems(map).size(), 20u);
+    EXPECT_NE(starsOf(levelItems(map)[0]), nullptr);
+    EXPECT_EQ(map->getOpenNodes().size(), 2u);
+    EXPECT_TRUE(StoreTrouble::noticed());
+    auto dialogs = [this] {
+        int count = 0;
+        for (engine::Node* child : scene->getChildren()) count += dynamic_cast<MessageDlg*>(child) != nullptr;
+        return count;
+    };
+    frames(2);
+    ASSERT_EQ(dialogs(), 1);
+    ASSERT_NO_THROW(mapOnStage());  // a second failure tells no one again
+    frames(2);
+    EXPECT_EQ(dialogs(), 1);
+    disk.setFull(false);
+    StoreTrouble::setNotice(nullptr);
+    StoreTrouble::reset();
+    DatabaseDao::initdb();
+    EXPECT_EQ(DatabaseDao::getLevelInfos()->count(), 15u);  // nothing stored was lost
 }
 
 TEST_F(MapTest, TappedLevelsCallTheMapsOneHandlerWhichTheMapGivesBackWhenItGoes) {
@@ -75,7 +128,8 @@ TEST_F(MapTest, TheScrollViewsSizesAndItsFirstOffsetFollowTheNextLevelAndTheScre
         {960, 5, 0, tall},                              // level 6: kept
         {960, 6, 480 - slot(7).y, tall},                // level 7: centred
         {960, 20, 480 - (2 * 1540 + slot(1).y), tall},  // level 21, first slot of page 3: centred
-        {960, 92, -9.5f * 1540, tall},                  // level 93, among the last five: the far end
+        {960, 92, 1010 - tall, tall},                   // level 93, among the last five: the far end's limit
+        {1136, 94, 1186 - taller, taller},              // level 95 on a tall screen: the same
         {1136, 14, 568 - (1540 + slot(5).y), taller},   // level 15 on a tall screen
     };
     for (const Case& c : cases) {
@@ -89,6 +143,14 @@ TEST_F(MapTest, TheScrollViewsSizesAndItsFirstOffsetFollowTheNextLevelAndTheScre
         MapLayer* map = mapOnStage();
         engine::ScrollView* view = map->getScrollView();
         EXPECT_FLOAT_EQ(view->getContentOffset().y, c.offsetY);
+        // The view starts where it rests: a first touch moves it by no more than the finger does.
+        EXPECT_GE(view->getContentOffset().y, view->minContainerOffset().y);
+        EXPECT_LE(view->getContentOffset().y, view->maxContainerOffset().y);
+        engine::TouchDispatcher* touches = director()->getTouchDispatcher();
+        touches->touchBegan(1, engine::Point(20, c.screenHeight / 2));
+        touches->touchEnded(1, engine::Point(20, c.screenHeight / 2));
+        frames(30);
+        EXPECT_FLOAT_EQ(view->getContentOffset().y, c.offsetY);  // a tap leaves the view where it was
         EXPECT_EQ(view->getViewSize(), engine::Size(640, c.screenHeight + 50));
         EXPECT_FLOAT_EQ(view->getContentSize().height, c.contentHeight);
         EXPECT_EQ(view->getPosition(), engine::Point(0, -50));
@@ -235,6 +297,96 @@ TEST_F(MapTest, TheFigureNameIsTheDigestOfThePlayersStoredAddress) {
     EXPECT_EQ(MapLayer::getFigureUrl(), FileUtil::digestString(""));  // no entry of the player's yet
     addFriend(kPlayer, 1, "http://pics/me.png");
     EXPECT_EQ(MapLayer::getFigureUrl(), FileUtil::digestString("http://pics/me.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// A map opened before any login has no player to stand for: it stores no figure row, so the next map, after the
+// login, shows the player once and nobody else.
+TEST_F(MapTest, AMapBeforeAnyLoginStoresNoOwnFigure) {
+    levels(10);
+    DatabaseDao::setUserId(0);
+    MapLayer* before = mapOnStage();
+    EXPECT_EQ(DatabaseDao::getFriend(0), nullptr);
+    EXPECT_EQ(DatabaseDao::getFriendList()->count(), 0u);
+    before->removeFromParent();
+
+    DatabaseDao::setUserId(kPlayer);
+    MapLayer::lastLevel = -1;
+    MapLayer* after = mapOnStage();
+    EXPECT_EQ(after->getFigure(0), nullptr);
+    EXPECT_EQ(DatabaseDao::getFriendList()->count(), 1u);
+    ASSERT_NE(DatabaseDao::getFriend(kPlayer), nullptr);
+    EXPECT_EQ(DatabaseDao::getFriend(kPlayer)->getLevel(), 1);
+}
+
+// On the player's next level the store's list is read again after the figures stand (the player's own row joins
+// it and takes the last place): every figure drawn there still fans out, each to its own place, under a real tap.
+TEST_F(MapTest, EveryFigureOnThePlayersNextLevelFansOut) {
+    levels(10);
+    passedUpTo(2);
+    for (int64_t uid = 1; uid <= 4; ++uid) addFriend(uid, 3);
+    MapLayer* map = mapOnStage();
+    std::vector<engine::MenuItemImage*> figures;
+    std::vector<engine::Point> home;
+    for (int64_t uid = 1; uid <= 4; ++uid) {
+        figures.push_back(map->getFigure(uid));
+        ASSERT_NE(figures.back(), nullptr) << uid;
+        home.push_back(figures.back()->getPosition());
+    }
+    const std::vector<engine::Point> fan = {{0, 0}, {110, 0}, {-10, 140}, {100, 140}};
+    frames(2);
+    tapAt(centreOf(figures[0]));
+    frames(12);
+    for (size_t i = 0; i < figures.size(); ++i) EXPECT_EQ(figures[i]->getPosition(), home[i] + fan[i]) << i;
+    tapAt(centreOf(figures[0]));
+    frames(12);
+    for (size_t i = 0; i < figures.size(); ++i) EXPECT_EQ(figures[i]->getPosition(), home[i]) << i;
+}
+
+// A node near the right edge fans its figures to the left, one near the left edge to the right: every figure stays
+// on the screen, and folding back brings them home.
+TEST_F(MapTest, FannedFiguresStayOnTheScreen) {
+    struct Case {
+        float nodeX;
+        float secondMovesBy;  // across
+    };
+    for (const Case c : {Case{560, -110}, Case{80, 110}, Case{450, 110}}) {
+        SCOPED_TRACE(c.nodeX);
+        DatabaseDao::initdb();
+        MapLayer::lastLevel = -1;
+        std::string page;
+        for (int j = 1; j <= MapLayer::kNodesPerPage; ++j)
+            page += (j > 1 ? "," : "") + std::string(R"({"x": )") + std::to_string(j == 3 ? c.nodeX : slot(j).x) +
+                    R"(, "y": )" + std::to_string(slot(j).y) + "}";
+        std::ofstream(assets / "map.config") << R"({"map0": [)" << page << "]}";
+        levels(10);
+        for (int64_t uid = 1; uid <= 4; ++uid) addFriend(uid, 3);
+        MapLayer* map = mapOnStage();
+        std::vector<engine::MenuItemImage*> figures;
+        std::vector<engine::Point> home;
+        for (int64_t uid = 1; uid <= 4; ++uid) {
+            figures.push_back(map->getFigure(uid));
+            ASSERT_NE(figures.back(), nullptr) << uid;
+            home.push_back(figures.back()->getPosition());
+        }
+        map->showFriends(figures[0]);
+        frames(12);
+        EXPECT_FLOAT_EQ(figures[1]->getPosition().x - home[1].x, c.secondMovesBy);
+        for (engine::MenuItemImage* figure : figures) {
+            const engine::Rect box = figure->boundingBox();
+            const engine::Point left = figure->getParent()->convertToWorldSpace(box.origin);
+            EXPECT_GE(left.x, 0);
+            EXPECT_LE(left.x + box.size.width, 640);
+        }
+        map->showFriends(figures[2]);
+        frames(12);
+        for (size_t i = 0; i < figures.size(); ++i) EXPECT_EQ(figures[i]->getPosition(), home[i]) << i;
+        map->removeFromParent();
+        std::filesystem::remove(dataDir + "tovaMbz.db");
+    }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ protected:
     std::unique_ptr<PictureServer> server;
 };
 
-TEST_F(MapPicturesTest, AFailedDownloadOnlyRemovesTheWaitingIndicators) {
+TEST_F(MapPicturesTest, AFailedDownloadCostsOnlyItsOwnFiguresPicture) {
     // The broken picture's answer is held: its worker would otherwise fetch it again before the check below.
     const std::string missing = server->url("/ok/missing"), broken = server->url("/held/b");
     std::ofstream(fileOf(broken)) << "not a picture";
@@ -70,7 +70,10 @@ TEST_F(MapPicturesTest, AFailedDownloadOnlyRemovesTheWaitingIndicators) {
 
     EXPECT_EQ(server->askedFor(), (std::vector<std::string>{"/held/b", "/ok/missing"}));
     EXPECT_TRUE(map->getPictures().downloadFailed());
-    for (int64_t uid : {1, 2, 3}) EXPECT_TRUE(picturesOf(map->getFigure(uid)).empty()) << uid;
+    for (int64_t uid : {1, 3}) EXPECT_TRUE(picturesOf(map->getFigure(uid)).empty()) << uid;
+    const auto shown = picturesOf(map->getFigure(2));  // fetched again, it arrived
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FLOAT_EQ(shown[0]->boundingBox().size.height, 80);
 }
 
 TEST_F(MapPicturesTest, DownloadedFiguresReplaceTheirWaitingIndicators) {

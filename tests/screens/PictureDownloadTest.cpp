@@ -145,22 +145,38 @@ TEST_F(PictureDownloadTest, DownloadedPicturesReplaceTheWaitingIndicatorsAtTheLa
     }
 }
 
-TEST_F(PictureDownloadTest, TheFirstFailureStopsTheWorkerAndOnlyRemovesTheIndicators) {
-    PictureScreen* screen = screenOnStage(PictureLayout::kRank);
-    const std::vector<std::string> urls = {server->url("/ok/1"), server->url("/ok/2-missing"), server->url("/ok/3")};
-    std::vector<engine::Node*> frames;
-    for (const std::string& url : urls) {
-        frames.push_back(screen->frame());
-        screen->pictures.showOrWait(frames.back(), url);
-    }
-    screen->startLoadResource();
-    untilSettled(screen);
+// One address that fails, first in the worker's order, costs only its own picture: the worker goes on with the
+// others, which arrive and replace their indicators; the failed one only loses its indicator.
+TEST_F(PictureDownloadTest, AFailedAddressCostsOnlyItsOwnPicture) {
+    struct Case {
+        const char* name;
+        PictureLayout layout;
+    };
+    for (const Case& c : {Case{"map", PictureLayout::kMap}, Case{"social", PictureLayout::kSocial},
+                          Case{"rank", PictureLayout::kRank}}) {
+        SCOPED_TRACE(c.name);
+        PictureScreen* screen = screenOnStage(c.layout);
+        const std::string tag = c.name;
+        const std::vector<std::string> paths = {"/ok/1-missing-" + tag, "/ok/2-" + tag, "/ok/3-" + tag};
+        std::vector<engine::Node*> frames;
+        for (const std::string& path : paths) {
+            frames.push_back(screen->frame());
+            screen->pictures.showOrWait(frames.back(), server->url(path));
+        }
+        const size_t before = server->askedFor().size();
+        screen->startLoadResource();
+        untilSettled(screen);
 
-    EXPECT_TRUE(screen->pictures.downloadFailed());
-    EXPECT_EQ(server->askedFor(), (std::vector<std::string>{"/ok/1", "/ok/2-missing"}));  // ascending by address
-    for (engine::Node* frame : frames) {
-        EXPECT_EQ(frame->getChildByTag(100), nullptr);
-        EXPECT_TRUE(picturesIn(frame).empty());
+        EXPECT_TRUE(screen->pictures.downloadEnded());
+        EXPECT_TRUE(screen->pictures.downloadFailed());
+        const std::vector<std::string> asked = server->askedFor();
+        EXPECT_EQ(std::vector<std::string>(asked.begin() + before, asked.end()), paths);  // ascending by address
+        for (size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i]->getChildByTag(100), nullptr) << i;
+            EXPECT_EQ(picturesIn(frames[i]).size(), i == 0 ? 0u : 1u) << i;
+        }
+        EXPECT_FALSE(std::filesystem::exists(fileOf(server->url(paths[0]))));
+        screen->removeFromParent();
     }
 }
 

@@ -95,6 +95,21 @@ protected:
 
     void startServer() { startDevServer(server, root / "server"); }
 
+    // Pays the order of a held page at the devserver, as the page would, without reporting its end.
+    void payAtTheServer(const HoldingJavaSide::Page& page) {
+        const std::string orderId = parseJson(page.orderInfo)["orderId"].asString();
+        httplib::Client direct("127.0.0.1", server->port());
+        auto paid = direct.Post("/pay", "orderId=" + orderId, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(paid && paid->status == 200);
+    }
+    // The count of prop goodId that the last order sent as the local holding (-1: none sent).
+    int lastOrderedHolding(int goodId) const {
+        const Json::Value order = proxy->requests("createOrder").back();
+        for (const Json::Value& held : order["propStores"])
+            if (held["goodId"].asInt() == goodId) return held["countNum"].asInt();
+        return -1;
+    }
+
     // The loading screen's part: the login, its role in the store as the current player's, 40 coins on it.
     void logIn() {
         engine::Ref<LoginResponse> login = logInThroughChannel(step);
@@ -326,6 +341,101 @@ TEST_F(PurchaseFlowTest, TheServerRestartedBetweenOrderAndRefreshLosesNoPurchase
     EXPECT_EQ(profile()->getPayTimes(), 1);
     EXPECT_EQ(handlerCalls(3), 1);
     EXPECT_TRUE(dialogs().empty());
+}
+
+// While one payment page is open, no other purchase may start anywhere in the host: the second flow would take over
+// the payment service, the first flow's report would be lost with its refresh, and the next order would carry a
+// stale count that the server keeps.
+TEST_F(PurchaseFlowTest, OnePurchaseAtATimeInTheWholeHost) {
+    side.hold = true;
+    engine::Ref<PayLayer> first(PayLayer::create());
+    ASSERT_TRUE(first->pay(2, 1));
+    ASSERT_TRUE(runUntil([&] { return side.pages.size() == 1; }));
+    EXPECT_TRUE(PurchaseFlow::isUnderWay());
+
+    engine::Ref<PayLayer> prop(PayLayer::create());
+    engine::Ref<Payer> product(Payer::create(9));
+    log.clear();
+    EXPECT_FALSE(prop->pay(2, 1));
+    EXPECT_FALSE(product->pay(101));
+    EXPECT_EQ(log.size(), 2u) << "one line for each refusal";
+    EXPECT_TRUE(logged("another purchase is under way"));
+    EXPECT_TRUE(released(prop.get()));
+    EXPECT_TRUE(released(product.get()));
+    frames(30);
+    EXPECT_EQ(proxy->requests("createOrder").size(), 1u);
+    EXPECT_EQ(SdkServiceAndroidImpl::shared()->getClient(), first.get());
+
+    payAtTheServer(side.pages[0]);
+    ActivityCallbacks::payCallback(side.pages[0].handle);
+    ASSERT_TRUE(runUntil([&] { return released(first.get()); }));
+    EXPECT_FALSE(PurchaseFlow::isUnderWay());
+    EXPECT_EQ(DatabaseDao::getPropStoreInfo(2)->getCountNum(), 1);
+    EXPECT_EQ(handlerCalls(9), 0);
+
+    engine::Ref<PayLayer> next(PayLayer::create());
+    ASSERT_TRUE(next->pay(2, 1));
+    ASSERT_TRUE(runUntil([&] { return side.pages.size() == 2; }));
+    EXPECT_EQ(lastOrderedHolding(2), 1);
+    PurchaseFlow::endAll();
+}
+
+// A page whose report never comes: the flow ends when the host comes back from the background, or after ten
+// minutes, with the store refreshed from the server, so the next order carries what the payment bought.
+TEST_F(PurchaseFlowTest, AFlowWhoseReportNeverComesEndsWithARefresh) {
+    struct Case {
+        bool prop;     // a prop flow, else a product flow
+        bool timeout;  // ten minutes pass, else the host comes back from the background
+    };
+    side.hold = true;
+    int coins = 40;
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.timeout ? "timeout" : "resume");
+        const size_t pages = side.pages.size();
+        engine::Ref<PurchaseFlow> flow;
+        if (c.prop) {
+            PayLayer* prop = PayLayer::create();
+            flow = prop;
+            ASSERT_TRUE(prop->pay(2, 1));
+        } else {
+            Payer* product = Payer::create(11);
+            flow = product;
+            ASSERT_TRUE(product->pay(101));
+        }
+        ASSERT_TRUE(runUntil([&] { return side.pages.size() == pages + 1; }));
+        payAtTheServer(side.pages.back());
+        if (c.timeout) {
+            director()->advance(PurchaseFlow::kReportTimeoutSeconds - 10);
+            EXPECT_TRUE(PurchaseFlow::isUnderWay());
+            director()->advance(20);
+        } else {
+            frames(5);
+            PurchaseFlow::hostResumed();
+        }
+        ASSERT_TRUE(runUntil([&] { return released(flow.get()); }));
+        EXPECT_FALSE(PurchaseFlow::isUnderWay());
+        EXPECT_TRUE(logged("report did not come"));
+        EXPECT_TRUE(dialogs().empty());
+        if (c.prop) {
+            EXPECT_EQ(proxy->requests("userPropStore").size(), 1u);
+            EXPECT_EQ(DatabaseDao::getPropStoreInfo(2)->getCountNum(), 1);
+        } else {
+            coins += 60;
+            EXPECT_EQ(profile()->getCoin(), coins);
+            EXPECT_EQ(handlerCalls(11), 1);
+        }
+        // the report, should it come after all, reaches nobody
+        ActivityCallbacks::payCallback(side.pages.back().handle);
+        frames(5);
+        EXPECT_EQ(proxy->requests("userPropStore").size(), 1u);
+        EXPECT_EQ(proxy->requests("loadRole").size(), c.prop ? 0u : 1u);
+    }
+    engine::Ref<PayLayer> next(PayLayer::create());
+    ASSERT_TRUE(next->pay(2, 1));
+    ASSERT_TRUE(runUntil([&] { return side.pages.size() == 3; }));
+    EXPECT_EQ(lastOrderedHolding(2), 1);
+    EXPECT_EQ(proxy->requests("createOrder").back()["coin"], 0);
+    PurchaseFlow::endAll();
 }
 
 }  // namespace

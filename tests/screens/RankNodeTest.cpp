@@ -259,6 +259,19 @@ TEST_F(RankTest, NoAnswerPutsTheInvitationOverThePanel) {
     EXPECT_EQ(invitation->getZOrder(), 200);
     EXPECT_EQ(invitation->getPosition(), Point(0, -165));
     EXPECT_TRUE(lines(node).empty());
+
+    // Binding from that invitation asks again; this time the list comes and is shown.
+    RecordingJavaSide side;
+    JavaSide::install(&side);
+    answerRank({entry(1, "a", 900)});
+    static_cast<MenuItem*>(invitation->getChildren().at(0)->getChildren().at(0))->activate();
+    BindingResponse bound;
+    bound.resCode = "OK";
+    SDKHttpCallback::create(-1)->callBackFun(&bound);
+    ASSERT_TRUE(runUntil([&] { return !node->isScheduled(schedule_selector(RankNode::handleResponse)); }));
+    EXPECT_EQ(server.hitCount(path("rank")), 2);
+    EXPECT_EQ(lines(node), (std::vector<Line>{{1, "a", 900}}));
+    EXPECT_EQ(node->getChildByTag(RankNode::kPlaceholderTag), nullptr);
 }
 
 TEST_F(RankTest, BindingFromTheInvitationShowsTheServersListOnceItComes) {

@@ -203,6 +203,58 @@ TEST_F(SocialPanelTest, SwitchingViewsListsEachFriendOnceHighestLevelFirst) {
     EXPECT_GT(highest, viewTop.y - 2 * SocialLayer::kRowStep);
 }
 
+// The list area is taller than the view that shows it: a row scrolled into the strip above or below the view is
+// out of sight and must not take a tap there, while its visible part does.
+TEST_F(SocialPanelTest, OnlyTheVisibleWindowOfTheListTakesTaps) {
+    for (int uid = 1; uid <= 12; ++uid) storeFriend(uid, "f" + std::to_string(uid), 30 - uid);
+    SocialLayer* social = SocialLayer::create(scene, SocialLayer::kAskLives);
+    frames(30);  // the pop-in is over
+    ScrollView* view = nullptr;
+    for (Node* child : social->getBox()->getChildren())
+        if (auto* found = dynamic_cast<ScrollView*>(child)) view = found;
+    ASSERT_NE(view, nullptr);
+    const Rect window = view->getViewRect();
+    const Rect box = social->getBox()->boundingBox();
+    const float areaTop = box.origin.y + box.size.height * 0.9f;
+    ASSERT_GT(areaTop - window.getMaxY(), 40);       // a strip above the view still inside the list area
+    ASSERT_GT(window.getMinY() - box.origin.y, 10);  // and one below it
+
+    const auto& rows = social->getRows();
+    struct Case {
+        const char* name;
+        size_t row;
+        float y;  // where the row's centre is scrolled to and tapped
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"above the view", 0, (window.getMaxY() + areaTop) / 2, false},
+        {"below the view", 6, (box.origin.y + window.getMinY()) / 2, false},
+        {"in sight", 6, window.getMidY(), true},
+    };
+    for (const Case& c : cases) {
+        const Ref<MenuItem>& row = rows[c.row];
+        view->setContentOffset(view->getContentOffset() + Point(0, c.y - centreOf(row.get()).y));
+        ASSERT_NEAR(centreOf(row.get()).y, c.y, 0.01f) << c.name;
+        tap(centreOf(row.get()));
+        EXPECT_EQ(social->getSelection().size(), c.taken ? 1u : 0u) << c.name;
+    }
+}
+
+// A view number the panel does not have opens nothing and sends nothing.
+TEST_F(SocialPanelTest, AnUnknownViewNumberGivesNoPanel) {
+    threeFriends();
+    MessageLayer::socialMsgs.resize(1);
+    MessageLayer::socialMsgs[0].msgId = 30;
+    MessageLayer::socialMsgs[0].type = SocialLayer::kGiftMessage;
+    for (int mode : {-1, 4, 9}) {
+        EXPECT_EQ(SocialLayer::create(scene, mode), nullptr) << mode;
+        EXPECT_EQ(panel(), nullptr) << mode;
+        EXPECT_EQ(SocialLayer::status, 0) << mode;
+    }
+    frames(30);
+    EXPECT_EQ(server.hitCount(path("readSocialMsg")), 0);
+}
+
 TEST_F(SocialPanelTest, EveryRowGetsItsFriendsPictureAlsoWhenTwoShareAnAddress) {
     const std::string shared = server.url() + "pics/a.png", other = server.url() + "pics/a.png?other";
     storeFriend(1, "one", 3, shared);

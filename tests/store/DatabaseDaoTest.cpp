@@ -82,7 +82,8 @@ TEST_F(Dao, StartUpKeepsTheStoreOnlyWhenTheRecordedVersionIsTheBuiltInOne) {
         const char* name;
         std::optional<std::string> versionFile;  // nullopt: no file
         bool keeps;
-        const char* logLine;  // nullptr: none expected
+        const char* logLine;      // nullptr: none expected
+        bool movedAside = false;  // a damaged record: the store is kept under another name, never deleted
     };
     // 1,000 brackets in an object: one level past the parser's depth
     const std::string nested = R"({"version":)" + std::string(1000, '[') + std::string(1000, ']') + "}";
@@ -91,12 +92,14 @@ TEST_F(Dao, StartUpKeepsTheStoreOnlyWhenTheRecordedVersionIsTheBuiltInOne) {
         {"same version", R"({"version":"1.2"})", true, nullptr},
         {"other version", R"({"version":"1.1"})", false, nullptr},
         {"longer version", R"({"version":"1.2.0"})", false, nullptr},
-        {"not JSON", "version 1.2", false, "DBFile not parse."},
-        {"nested 1,000 deep", nested, false, "DBFile not parse."},
-        {"an array", R"(["1.2"])", false, "DBFile not validate."},
-        {"no version member", R"({"ver":"1.2"})", false, "DBFile not validate."},
-        {"null version", R"({"version":null})", false, "DBFile not validate."},
-        {"number version", R"({"version":1.2})", false, "DBFile not validate."},
+        {"not JSON", "version 1.2", false, "DBFile not parse.", true},
+        {"nested 1,000 deep", nested, false, "DBFile not parse.", true},
+        {"truncated", R"({"version":"1.)", false, "DBFile not parse.", true},
+        {"empty", "", false, "DBFile not parse.", true},
+        {"an array", R"(["1.2"])", false, "DBFile not validate.", true},
+        {"no version member", R"({"ver":"1.2"})", false, "DBFile not validate.", true},
+        {"null version", R"({"version":null})", false, "DBFile not validate.", true},
+        {"number version", R"({"version":1.2})", false, "DBFile not validate.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +118,16 @@ TEST_F(Dao, StartUpKeepsTheStoreOnlyWhenTheRecordedVersionIsTheBuiltInOne) {
         }
         EXPECT_TRUE(logged("create database: " + storePath()));
         EXPECT_EQ(tablesInFile().size(), 13u);
+        const std::string aside = storePath() + ".unreadable-1";
+        EXPECT_EQ(std::filesystem::exists(aside), c.movedAside);
+        if (c.movedAside) {
+            db::Database kept(aside, StandInPlatform::key, SQLITE_OPEN_READWRITE);
+            db::Connection::Lease statement = kept.connection()->statement("SELECT count(*) FROM LevelStoreInfo");
+            ASSERT_TRUE(statement->step());
+            EXPECT_EQ(statement->textColumn(0), "1");
+        }
+        EXPECT_FALSE(std::filesystem::exists(versionPath() + ".tmp"));
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(aside + suffix);
     }
 }
 

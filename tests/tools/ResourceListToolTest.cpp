@@ -8,8 +8,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "devserver/DevServer.h"
+#include "resources/ResourceUpdate.h"
 
 namespace {
 
@@ -69,6 +71,41 @@ TEST_F(ResourceListToolTest, WritesTheListsTheDevserverServesForTheSameFolder) {
     EXPECT_NE(list.find("added.txt,b c.json"), std::string::npos);
     EXPECT_NE(list.find("\xe8\x8f\x9c.png"), std::string::npos);
     for (const char* absent : {"hidden", "break", "inner", "md5.xml"}) EXPECT_EQ(list.find(absent), std::string::npos);
+}
+
+// Names with characters an address treats apart ("#", "?", "%", a space) are listed, published and served, and the
+// client's update fetches each under its own name.
+TEST_F(ResourceListToolTest, NamesWithAddressCharactersArePublishedServedAndFetched) {
+    const fs::path content = root / "content";
+    const std::string odd[] = {"a#1.png", "what?.txt", "two words.png", "100%.png", "%41.png"};
+    for (const std::string& name : odd) write(content / "res6" / name, "bytes of " + name);
+    ASSERT_EQ(run(content.string()), 0) << read(root / "err");
+    const std::string list = read(content / "res6.list");
+    for (const std::string& name : odd) EXPECT_NE(list.find(name), std::string::npos) << name;
+
+    devserver::DevServerOptions options;
+    options.port = 0;
+    options.content = content;
+    options.data = root / "data";
+    devserver::DevServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    EXPECT_EQ(httplib::Client("127.0.0.1", server.port()).Get("/res6.list")->body, list);
+
+    const fs::path data = root / "client";
+    fs::create_directories(data);
+    auto update = ResourceUpdate::create("http://127.0.0.1:" + std::to_string(server.port()) + "/", "Official_and",
+                                         data.string() + "/");
+    update->startListing();
+    for (int i = 0; i < 10000 && update->listing() == ResourceUpdate::Listing::Running; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(update->listing(), ResourceUpdate::Listing::Ready);
+    update->startDownload();
+    for (int i = 0; i < 10000 && !update->downloadDone(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 10000 && update->busy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(update->failedFiles(), 0);
+    for (const std::string& name : odd) EXPECT_EQ(read(data / name), "bytes of " + name) << name;
 }
 
 TEST_F(ResourceListToolTest, RefusesAMissingFolderAndAChannelThatIsNotAPlainName) {

@@ -184,6 +184,8 @@ def parse_arguments(text, where):
         else:
             ctype, name = m.group(1), m.group(2)
         ltype = lua_type(ctype)
+        if ltype == "function" and default == "0":
+            default = "nil"  # no handler
         if ltype is None and ctype.strip() != "lua_State*":
             raise ParseError(f"{where}: cannot read the argument '{arg}'")
         if ctype.strip() == "lua_State*":

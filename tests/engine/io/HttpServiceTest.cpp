@@ -8,8 +8,8 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/io/HttpService.h"
-#include "tests/support/RefusingPort.h"
 #include "tests/support/ListeningServer.h"
+#include "tests/support/RefusingPort.h"
 
 using namespace engine;
 using namespace std::chrono_literals;
@@ -39,6 +39,19 @@ public:
             ++hanging;
             changed.notify_all();
             changed.wait_for(lock, 5s, [this] { return released; });
+        });
+        // an answer that never ends, and one that declares more than a client takes
+        server.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+                static const std::string piece(64 * 1024, '[');
+                return sink.write(piece.data(), piece.size());
+            });
+        });
+        server.Get("/declared", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(64u << 20, "application/json", [](size_t, size_t, httplib::DataSink& sink) {
+                static const std::string piece(64 * 1024, ' ');
+                return sink.write(piece.data(), piece.size());
+            });
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = startListening(server);
@@ -96,8 +109,8 @@ HttpRequest* request(HttpRequest::Type type, const std::string& url, const std::
 
 // Plays the director's part: dispatch once a frame until the condition holds or a bound runs out.
 template <class Condition>
-bool pumpUntil(HttpService& service, Condition done) {
-    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
+bool pumpUntil(HttpService& service, Condition done, std::chrono::milliseconds bound = 10s) {
+    for (auto deadline = std::chrono::steady_clock::now() + bound; std::chrono::steady_clock::now() < deadline;) {
         service.dispatchResponses();
         if (done()) return true;
         std::this_thread::sleep_for(5ms);
@@ -174,6 +187,26 @@ TEST_F(HttpServiceTest, FailuresCarryTheirCodes) {
         EXPECT_EQ(result.body, c.body) << c.name;
         EXPECT_EQ(!result.error.empty(), c.hasError) << c.name << ": " << result.error;
     }
+}
+
+TEST_F(HttpServiceTest, AnAnswerOverTheLimitFailsWithOneCallbackAndNoBody) {
+    EXPECT_EQ(service.getAnswerLimit(), 8u << 20);
+    for (const char* path : {"/endless", "/declared"}) {
+        std::vector<Result> results;
+        auto* receiver = new Receiver(results);
+        HttpRequest* get = request(HttpRequest::Type::Get, server.url(path));
+        get->setResponseCallback(receiver, &Receiver::onResponse);
+        service.send(get);
+        receiver->release();
+        ASSERT_TRUE(pumpUntil(service, [&] { return !results.empty(); })) << path;
+        pumpUntil(
+            service, [] { return false; }, 100ms);  // no second callback follows
+        ASSERT_EQ(results.size(), 1u) << path;
+        EXPECT_FALSE(results[0].succeeded) << path;
+        EXPECT_TRUE(results[0].body.empty()) << path;
+        EXPECT_NE(results[0].error.find("larger than"), std::string::npos) << path << ": " << results[0].error;
+    }
+    EXPECT_EQ(service.pendingCount(), 0);
 }
 
 TEST_F(HttpServiceTest, TwoRequestsInFlightBothComplete) {
