@@ -40,10 +40,36 @@ function get_push_function(t)
   return base_get_push_function(t)
 end
 
--- Overloads registered under Lua names with a two-digit suffix (create00, create01) report errors under the host
--- function's name ('create').
+-- The function whose body is being written (set by pre_call_hook, which runs before its error line).
+local tova_current_function = nil
+
+-- How many declarations of the function's scope share its Lua name: tolua tries them from the last to the first,
+-- and only the first raises the argument error.
+local function overload_count(f)
+  local count, scope = 0, f and f.parent
+  if not scope then return 1 end
+  local i = 1
+  while scope[i] do
+    if scope[i].lname == f.lname and scope[i].cname then count = count + 1 end
+    i = i + 1
+  end
+  return math.max(count, 1)
+end
+
+-- An argument error names the function as the reference lists it: a name the module spells with its suffix
+-- (MessageDlg:create02) as it stands, and a Lua name shared by several declarations with the overloads it has
+-- (the details that follow are the first overload's check, the last one tried).
 function output_error_hook(format, name)
-  return string.format(format, (string.gsub(name, '%d%d$', '')))
+  local text = string.format(format, name)
+  local f = tova_current_function
+  if f and f.lname == name then
+    local count = overload_count(f)
+    if count > 1 then
+      text = string.gsub(text, "%.$", ": no overload (" .. name .. "00 to " .. string.format("%s%02d", name, count - 1)
+                         .. ") takes these arguments; " .. name .. "00 says:")
+    end
+  end
+  return text
 end
 
 -- A by-value or reference object argument is dereferenced by the call: besides its type, the check refuses nil
@@ -61,12 +87,13 @@ end
 -- A C++ exception out of the host call (the store's db::Exception) becomes a Lua error with its message, raised
 -- once the catch block is left (tova_pushfailure).
 function pre_call_hook(f)
+  tova_current_function = f
   output('  bool tova_failed = false;')
   output('  try {')
 end
 function post_call_hook(f)
   output('  } catch (const std::exception& failure) {')
-  output('   tova_failed = tova_pushfailure(tolua_S,"' .. output_error_hook('%s', f.lname) .. '",failure);')
+  output('   tova_failed = tova_pushfailure(tolua_S,"' .. f.lname .. '",failure);')
   output('  }')
   output('  if (tova_failed) return lua_error(tolua_S);')
 end

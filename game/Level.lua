@@ -1,12 +1,24 @@
 -- The sample game's level screen: the board under a bar with the moves (or, on a timed level, the time) on the
--- left, the score in the middle and the target on the right, and the tutorial overlay on the levels that have a
--- lesson. The level ends when its moves (or its time) run out and the board is still: with the target reached it
--- is won, its result (best score and stars) is written to the store with the badges it earns, and a dialog shows
--- the stars; else it is lost, a life is spent, and the dialog shows the short ranking of a lost level. Giving up
--- loses too. The curtain opens as the level starts and closes before the way back to the map.
+-- left, the score in the middle and the target on the right (the score to reach, or the obstacles left when the
+-- level asks to clear them), the props below it, and the tutorial overlay on the levels that have a lesson.
 --
--- TOVA_AUTOPLAY=1 lets the board play a move of its own whenever it is still and no lesson runs (a demo, and
--- the way an unattended run plays a level through).
+-- A score level runs until its moves (or its time) are spent; it is won when the score has reached the target
+-- (a banner says so the first time it does). A level that asks to clear its viruses, free its locked gems or
+-- break its iron blocks is won as soon as the last one goes, and every move left adds a bonus. A won level's
+-- result (best score and stars) is written to the store with the badges it earns, and a dialog shows the stars.
+-- A lost level costs a life and says so, with the score against the target, the short ranking of a lost level,
+-- a retry (while a life is left) and the way back to the map; giving up asks first. The curtain opens as the
+-- level starts and closes before the way back.
+--
+-- During a lesson the board takes only the chain the lesson shows (the level file's "lesson"), and the overlay
+-- hears of each stage of a move: the touch that starts it, the chain cleared, the board still again.
+--
+-- Every finished touch on the board prints one line, "board: move <n> chain <length> cleared <count> score
+-- <score> moves <left>" (a touch that links nothing clears 0 and leaves the moves as they were), and the end of
+-- a level "board: level <id> won|lost score <score> stars <stars>".
+--
+-- TOVA_AUTOPLAY=1 lets the board play the best chain it sees whenever it is still and no lesson runs (a demo, and
+-- the way an unattended run plays a level through); TOVA_SEED=n deals the level's later gems from another seed.
 
 local Backdrop = require("Backdrop")
 local Board = require("Board")
@@ -14,6 +26,7 @@ local LevelFile = require("LevelFile")
 local Scoring = require("Scoring")
 local Badges = require("Badges")
 local Social = require("Social")
+local Shop = require("Shop")
 
 local Level = {}
 
@@ -23,12 +36,21 @@ local white = Color3B(255, 255, 255)
 local LESSONS = { 1, 2, 3, 4, 5, 6, 7, 8, 15, 16 }
 local TIMED = { [6] = true }
 local AUTOPLAY_DELAY = 0.3
+local TIMED_AUTOPLAY_DELAY = 1.6  -- about a player's pace, so that a timed level plays as many moves
 local CURTAIN_SECONDS = 0.7
+local HINT_SECONDS = 5
+local HAMMER, SHUFFLE = 1, 2  -- prop ids of the catalogue
+local GOAL_PICTURES = { viruses = "bingdu_1.png", prisons = "jianyu.png", iron = "tiekuai_2.png" }
+local GOAL_KINDS = { viruses = "virus", prisons = "prison", iron = "iron" }
 
 -- Tags the tests and scene dumps find.
 Level.RESULT_TAG = 700
 Level.SCORE_TAG = 701
 Level.MOVES_TAG = 702
+Level.TARGET_TAG = 703
+Level.REACHED_TAG = 704
+Level.CONFIRM_TAG = 705
+Level.PROP_TAG = 710  -- plus the prop id: the prop's button
 
 local function text(key, ...)
     local value = ResourceMgr:getText(key)
@@ -72,6 +94,7 @@ local function definition(level)
     return { moves = moves, target = target, full = full, timed = TIMED[level] or (info and info:getTime() > 0),
              seconds = seconds }
 end
+Level.definition = definition
 
 -- Writes a won level's result, keeping the best score and stars, and the badges the level earns.
 local function recordWin(level, score, stars)
@@ -84,13 +107,39 @@ local function recordWin(level, score, stars)
     Badges.award(level)
 end
 
+local function profile() return DatabaseDao:getUserInfo(DatabaseDao:getUserId()) end
+
 -- A lost level costs a life.
 local function spendLife()
-    local profile = DatabaseDao:getUserInfo(DatabaseDao:getUserId())
-    if not profile or profile:getLife() <= 0 then return end
-    profile:setLife(profile:getLife() - 1)
-    profile:setUpdateTime(os.time() * 1000)
-    DatabaseDao:setUserInfo(profile)
+    local player = profile()
+    if not player or player:getLife() <= 0 then return end
+    player:setLife(player:getLife() - 1)
+    player:setUpdateTime(os.time() * 1000)
+    DatabaseDao:setUserInfo(player)
+end
+
+-- The player's lives (0 without a player record).
+local function livesLeft()
+    local player = profile()
+    return player and player:getLife() or 0
+end
+
+local function held(prop)
+    local holding = DatabaseDao:getPropStoreInfo(prop)
+    return holding and holding:getCountNum() or 0
+end
+
+-- A prop used: one less held, marked changed (status 1, as a purchase leaves it) so that the next login
+-- hands the new count to the server.
+local function useProp(prop)
+    local holding = DatabaseDao:getPropStoreInfo(prop)
+    if not holding or holding:getCountNum() <= 0 then return false end
+    holding:setCountNum(holding:getCountNum() - 1)
+    holding:setStatus(1)
+    holding:setUpdateTime(os.time() * 1000)
+    DatabaseDao:setPropStoreInfo(holding)
+    print(string.format("board: prop %d used, %d left", prop, holding:getCountNum()))
+    return true
 end
 
 -- The stars of a result in a row, each popping in after the one before.
@@ -107,80 +156,208 @@ local function starRow(stars)
     return row
 end
 
--- The back key asks the host's exit question; the button in the lower left gives up.
+-- The lesson's chains from the level file, checked: a list of chains, each a list of {column, row} in the board.
+local function lessonChains(layout)
+    local chains = {}
+    if type(layout.lesson) ~= "table" then return chains end
+    for _, chain in ipairs(layout.lesson) do
+        if type(chain) ~= "table" or #chain > 72 then return {} end
+        local cells = {}
+        for _, cell in ipairs(chain) do
+            local c, r = type(cell) == "table" and tonumber(cell[1]), type(cell) == "table" and tonumber(cell[2])
+            if not c or not r then return {} end
+            cells[#cells + 1] = { c, r }
+        end
+        chains[#chains + 1] = cells
+    end
+    return chains
+end
+
+-- Whether two chains hold the same cells (a lesson's chain may be walked either way).
+local function sameCells(a, b)
+    if #a ~= #b then return false end
+    local set = {}
+    for _, cell in ipairs(a) do set[cell[1] * 100 + cell[2]] = true end
+    for _, cell in ipairs(b) do
+        if not set[cell[1] * 100 + cell[2]] then return false end
+    end
+    return true
+end
+
+-- The back key asks whether to leave the game (the host's question); the button in the lower left gives up.
 function Level.scene(level, onLeave)
     local size = director:getWinSize()
     local scene, layer = Backdrop.scene()
 
     local def = definition(level)
+    local layout = LevelFile.read(level)
+    local goal = GOAL_KINDS[layout.goal] and layout.goal or nil
+    local chains = lessonChains(layout)
+    local lessonMove = 1
     local rules = Scoring.rules()
     local barY = size.height - 60
     local moves, score, seconds = def.moves, 0, def.seconds
-    local over = false
+    local over, reached = false, false
+    local touches = 0
     label(layer, def.timed and text("lbl_time") or text("lbl_moves"), 24, Point(110, barY + 24))
     local leftValue = label(layer, "", 36, Point(110, barY - 12))
     leftValue:setTag(Level.MOVES_TAG)
     label(layer, text("lbl_target"), 24, Point(530, barY + 24))
-    label(layer, tostring(def.target), 36, Point(530, barY - 12))
+    local targetValue = label(layer, "", 36, Point(goal and 550 or 530, barY - 12))
+    targetValue:setTag(Level.TARGET_TAG)
+    if goal then
+        local icon = Sprite:create(GOAL_PICTURES[goal])
+        icon:setScale(0.6)
+        icon:setPosition(Point(495, barY - 12))
+        layer:addChild(icon, 5)
+    end
     label(layer, text("lbl_level", level), 28, Point(size.width / 2, barY + 24))
     local scoreLabel = label(layer, "", 36, Point(size.width / 2, barY - 12))
     scoreLabel:setTag(Level.SCORE_TAG)
+
+    local guide, board, finish, giveUp, rankingMenu, propMenu
+    local function remaining() return goal and board.rules:count(GOAL_KINDS[goal]) or 0 end
     local function showBar()
         leftValue:setString(tostring(def.timed and seconds or moves))
         scoreLabel:setString(tostring(score))
+        targetValue:setString(goal and tostring(remaining()) or tostring(def.target))
     end
-    showBar()
 
-    local guide, board, finish, giveUp, rankingMenu
     local function lessonRunning()
         if guide and GuideLayer:dismissed() then guide = nil end
         return guide ~= nil
     end
     -- The lesson hears of every stage of a move; a stage its step does not wait for changes nothing.
+    local lessonTouched = false
     local function lesson()
         if lessonRunning() then guide:next() end
     end
     local function outOfTurns() return def.timed and seconds <= 0 or not def.timed and moves <= 0 end
+    local function goalMet() return goal and remaining() == 0 end
     local autoplay = os.getenv("TOVA_AUTOPLAY") == "1"
+    local idle = 0
     local function playOn()
         if over or not autoplay then return end
-        layer:runAction(Sequence:create(DelayTime:create(AUTOPLAY_DELAY), CallFunc:create(function()
-            if over or lessonRunning() or outOfTurns() then return end
-            local a, b = board:findMove()
-            if a then board:play(a, b) end
+        local delay = def.timed and TIMED_AUTOPLAY_DELAY or AUTOPLAY_DELAY
+        layer:runAction(Sequence:create(DelayTime:create(delay), CallFunc:create(function()
+            if over or outOfTurns() then return end
+            -- a lesson still waiting for its last tap, or a prop at work: look again later
+            if lessonRunning() or board.busy then return playOn() end
+            local chain = board.rules:bestChain(goal ~= nil)
+            if chain then board:play(chain) end
         end)))
     end
-    board = Board.new(layer, level, {
-        selected = lesson,
-        moved = function()
-            if moves > 0 then moves = moves - 1 end
+    local function logMove(length, cleared)
+        touches = touches + 1
+        print(string.format("board: move %d chain %d cleared %d score %d moves %d", touches, length, cleared, score,
+                            def.timed and seconds or moves))
+    end
+    -- The banner of the first time the target is met.
+    local function targetReached()
+        if reached then return end
+        reached = true
+        local banner = Label:create(text("lbl_target_reached"), font, 56)
+        banner:setColor(Color3B(255, 230, 120))
+        banner:setPosition(Point(size.width / 2, size.height / 2))
+        banner:setScale(0.2)
+        banner:setTag(Level.REACHED_TAG)
+        layer:addChild(banner, 20)
+        banner:runAction(Sequence:create(EaseBackOut:create(ScaleTo:create(0.35, 1)), DelayTime:create(1.0),
+            FadeTo:create(0.4, 0), CallFunc:create(function() banner:removeFromParentAndCleanup(true) end)))
+        ResourceMgr:playSound("win.wav")
+    end
+    -- Points rise from the cleared chain's middle.
+    local function risingPoints(report, points)
+        local sumX, sumY = 0, 0
+        for _, cell in ipairs(report.cleared) do
+            local p = board:centre(cell[1], cell[2])
+            sumX, sumY = sumX + p.x, sumY + p.y
+        end
+        local n = math.max(1, #report.cleared)
+        local rising = Label:create("+" .. points, font, 40)
+        rising:setColor(Color3B(255, 250, 200))
+        rising:setPosition(Point(sumX / n, sumY / n))
+        layer:addChild(rising, 15)
+        rising:runAction(Sequence:create(Spawn:create(MoveBy:create(0.8, Point(0, 90)), FadeTo:create(0.8, 0)),
+            CallFunc:create(function() rising:removeFromParentAndCleanup(true) end)))
+    end
+    local function scoreReport(report)
+        local points = Scoring.points(rules, #report.cleared, #report.hits)
+        score = score + points
+        risingPoints(report, points)
+        if not goal and score >= def.target or goal and goalMet() then targetReached() end
+    end
+    board = Board.new(layer, {
+        touched = function()
+            idle = 0
+            if lessonRunning() and not lessonTouched then
+                lessonTouched = true
+                lesson()
+            end
+        end,
+        accept = function(chain)
+            if over or outOfTurns() then return false end
+            if lessonRunning() and chains[lessonMove] then return sameCells(chain, chains[lessonMove]) end
+            return true
+        end,
+        moved = function(report)
+            if not def.timed and moves > 0 then moves = moves - 1 end
+            scoreReport(report)
+            logMove(report.length, #report.cleared)
             showBar()
-            lesson()
+            if lessonRunning() then
+                lessonMove = lessonMove + 1
+                lessonTouched = false
+                lesson()
+            end
+        end,
+        refused = function(length)
+            logMove(length, 0)
+        end,
+        hammered = function(report)
+            scoreReport(report)
+            showBar()
         end,
         settled = function()
             lesson()
-            if outOfTurns() then finish(score >= def.target) else playOn() end
-        end,
-        anyPair = function() return lessonRunning() end,
-        scored = function(cleared, runs, wave)
-            score = score + Scoring.points(rules, cleared, runs, wave)
             showBar()
+            if goalMet() then
+                finish(true)
+            elseif outOfTurns() then
+                finish(not goal and score >= def.target)
+            else
+                playOn()
+            end
         end,
-    }, LevelFile.read(level))
+    }, layout, tonumber(os.getenv("TOVA_SEED") or "") or 0)
+    showBar()
     if def.timed then
         layer:runAction(RepeatForever:create(Sequence:create(DelayTime:create(1), CallFunc:create(function()
             if over then return end
-            if seconds > 0 then seconds = seconds - 1 end
+            if seconds > 0 and not lessonRunning() then seconds = seconds - 1 end
             showBar()
-            if seconds <= 0 and not board.busy then finish(score >= def.target) end
+            if seconds <= 0 and not board.busy then finish(not goal and score >= def.target or goalMet()) end
         end))))
     end
+    -- After a while without a touch the best chain pulses.
+    layer:runAction(RepeatForever:create(Sequence:create(DelayTime:create(0.5), CallFunc:create(function()
+        idle = idle + 0.5
+        if idle >= HINT_SECONDS and not over and not lessonRunning() and not board.busy then
+            board:showHint(goal ~= nil)
+        end
+    end))))
 
     local curtain
     -- Closes the curtain, then leaves for the map.
     local function leave()
         if curtain then curtain:close() end
         scene:runAction(Sequence:create(DelayTime:create(CURTAIN_SECONDS), CallFunc:create(onLeave)))
+    end
+    local function retry()
+        if curtain then curtain:close() end
+        scene:runAction(Sequence:create(DelayTime:create(CURTAIN_SECONDS), CallFunc:create(function()
+            director:replaceScene(Level.scene(level, onLeave))
+        end)))
     end
 
     finish = function(won)
@@ -189,35 +366,79 @@ function Level.scene(level, onLeave)
         layer:setTouchEnabled(false)
         giveUp:setVisible(false)
         rankingMenu:setVisible(false)
+        propMenu:setVisible(false)
+        board:stopHint()
         if guide and not GuideLayer:dismissed() then guide:removeFromParentAndCleanup(true) end
         guide = nil
         local dialog
         if won then
-            local stars = Scoring.stars(score, def.target, def.full)
+            -- the moves left are worth a bonus each
+            local left = def.timed and 0 or moves
+            local bonus = Scoring.moveBonus(rules, left)
+            score = score + bonus
+            showBar()
+            local stars = math.max(1, Scoring.stars(score, def.target, def.full))
             recordWin(level, score, stars)
+            print(string.format("board: level %d won score %d stars %d", level, score, stars))
             ResourceMgr:playSound("win.wav")
-            dialog = MessageDlg:create03("", text("lbl_win"), text("lbl_final_score", score), true, true)
+            local message = text("lbl_final_score", score)
+            if bonus > 0 then message = message .. "\n" .. text("lbl_moves_bonus", left, bonus) end
+            dialog = MessageDlg:create03("", text("lbl_win"), message, true, true)
             local row = starRow(stars)
             row:setPosition(LayoutUtil:pointOfScreen(0.5, 0.565))  -- between the dialog's title and its text
             dialog:addChild(row, 10)
             row:runAction(AnimationUtil:showPartical(row, "star.plist"))
-        else
-            spendLife()
-            ResourceMgr:playSound("lose.wav")
-            dialog = MessageDlg:create00("bk_social.png", "", true)
-            local ranking = RankNode:create(dialog, level, Social.LOST)
-            if ranking then ranking:setPosition(Point(0, 250)) end
+            dialog:setTag(Level.RESULT_TAG)
+            dialog:addButton02("lbl_continue", "btn_green.png", "btn_green.png", true, leave, Point(0, 0))
+            return
         end
+        spendLife()
+        print(string.format("board: level %d lost score %d stars 0", level, score))
+        ResourceMgr:playSound("lose.wav")
+        dialog = MessageDlg:create00("bk_social.png", text("lbl_lost_title"), true)
         dialog:setTag(Level.RESULT_TAG)
-        dialog:addButton02("lbl_continue", "btn_green.png", "btn_green.png", true, leave, Point(0, 0))
+        local panel = LayoutUtil:pointOfScreen(0.5, 0.5)
+        local against = goal and text("lbl_lost_goal", remaining()) or text("lbl_lost_score", score, def.target)
+        local summary = Label:create(against, font, 30)
+        summary:setColor(Color3B(120, 60, 40))
+        summary:setPosition(Point(panel.x, panel.y + 235))
+        dialog:addChild(summary, 10)
+        local ranking = RankNode:create(dialog, level, Social.LOST)
+        if ranking then ranking:setPosition(Point(0, 190)) end
+        -- the retry needs a life (a player the store does not know yet plays on freely); without one it says so
+        -- and leads to the map, which offers the friends' list, where friends send lives
+        local player = profile()
+        dialog:addButton02("lbl_retry", "btn_green.png", "btn_green.png", true, function()
+            if player and livesLeft() <= 0 then
+                local note = MessageDlg:create03("", text("lbl_no_life_title"), text("lbl_no_life"), true, true)
+                note:addButton02("lbl_continue", "btn_green.png", "btn_green.png", true, leave, Point(0, 0))
+                return
+            end
+            retry()
+        end, Point(0, 0))
+        dialog:addButton02("lbl_to_map", "btn_green.png", "btn_green.png", true, leave, Point(0, 0))
+        if player then
+            local livesLine = Label:create(text("lbl_lives_left", livesLeft()), font, 24)
+            livesLine:setColor(Color3B(120, 60, 40))
+            livesLine:setPosition(Point(panel.x, panel.y - 250))
+            dialog:addChild(livesLine, 10)
+        end
     end
 
     guide = GuideLayer:create(level, scene)
     curtain = Badges.openCurtain(scene)
 
-    -- The back key asks whether to leave the game (the host's question); giving up loses the level. The player
-    -- may give up during a lesson too, so this button sees touches before the overlay does.
-    giveUp = Menu:create(button(text("lbl_give_up"), 0.6, function() finish(false) end))
+    -- Giving up asks first; the back key asks whether to leave the game (the host's question). The player may
+    -- give up during a lesson too, so this button sees touches before the overlay does.
+    local function confirmGiveUp()
+        if over then return end
+        local ask = MessageDlg:create03("", text("lbl_give_up_title"), text("lbl_give_up_ask"), true, true)
+        ask:setTag(Level.CONFIRM_TAG)
+        ask:addButton02("lbl_give_up", "btn_green.png", "btn_green.png", true, function() finish(false) end,
+                        Point(0, 0))
+        ask:addButton02("lbl_play_on", "btn_green.png", "btn_green.png", true, function() end, Point(0, 0))
+    end
+    giveUp = Menu:create(button(text("lbl_give_up"), 0.6, confirmGiveUp))
     giveUp:setTouchPriority(-129)
     giveUp:setPosition(Point(80, 50))
     layer:addChild(giveUp, 6)
@@ -225,6 +446,61 @@ function Level.scene(level, onLeave)
     rankingMenu:setTouchPriority(-129)  -- as the give-up button: also during a lesson
     rankingMenu:setPosition(Point(size.width - 80, 50))
     layer:addChild(rankingMenu, 6)
+
+    -- The props: the hammer clears the next gem touched, the shuffle deals the board anew; with none held, the
+    -- shop opens (over the level, which waits).
+    local propCounts = {}
+    -- while the hammer waits for its gem, a line over the props says what to do
+    local hammerTip = label(layer, text("lbl_prop_hammer_tip"), 24, Point(size.width / 2, 112), 7)
+    hammerTip:setColor(Color3B(255, 240, 140))
+    hammerTip:setVisible(false)
+    local function showProps()
+        for prop, l in pairs(propCounts) do l:setString("×" .. held(prop)) end
+    end
+    local function propButton(prop, caption, x)
+        local item = button(caption, 0.45, function()
+            if over or board.busy or lessonRunning() then return end
+            if held(prop) <= 0 then
+                director:pushScene(Shop.scene(function()
+                    director:popScene()
+                    showProps()
+                end))
+                return
+            end
+            if prop == HAMMER then
+                if board.tool then
+                    board:disarm()
+                    hammerTip:setVisible(false)
+                    return
+                end
+                hammerTip:setVisible(true)
+                board:armHammer(function()
+                    hammerTip:setVisible(false)
+                    useProp(HAMMER)
+                    showProps()
+                end)
+            else
+                useProp(SHUFFLE)
+                showProps()
+                board:shuffle()
+            end
+        end)
+        item:setTag(Level.PROP_TAG + prop)
+        item:setPosition(Point(x, 0))
+        local count = Label:create("", font, 26)
+        count:setColor(white)
+        local itemSize = item:getContentSize()
+        count:setPosition(Point(itemSize.width / 2, -16))
+        count:setScale(1 / 0.45)
+        item:addChild(count, 2)
+        propCounts[prop] = count
+        return item
+    end
+    propMenu = Menu:create(propButton(HAMMER, text("lbl_prop_hammer"), -75), propButton(SHUFFLE, text("lbl_prop_shuffle"), 75))
+    propMenu:setTouchPriority(-129)
+    propMenu:setPosition(Point(size.width / 2, 50))
+    layer:addChild(propMenu, 6)
+    showProps()
     playOn()
     return scene
 end

@@ -24,4 +24,14 @@ function Lives.recover()
     return profile
 end
 
+-- Seconds until the next life comes back, or nil when the lives are full (or no player is stored).
+function Lives.nextIn(profile)
+    if not profile then return nil end
+    local most = math.min(5, setting("max_life", 5))
+    if profile:getLife() >= most then return nil end
+    local every = math.max(1, setting("life_recover_seconds", 1800))
+    local since = os.time() - math.floor(profile:getUpdateTime() / 1000)
+    return math.max(0, every - since % every)
+end
+
 return Lives

@@ -1,6 +1,7 @@
--- The sample game's shop: two props and one coin pack, bought through the host's purchase flows (PayLayer for
--- props, Payer for shop products). The counts on screen are read from the store, so they change once a purchase
--- has been paid and the store refreshed from the game server.
+-- The sample game's shop: two props and one coin pack, each with its price, bought through the host's purchase
+-- flows (PayLayer for props, Payer for shop products) once the player has said yes to the price. The counts on
+-- screen are read from the store, so they change once a purchase has been paid and the store refreshed from the
+-- game server; then a note says the purchase went through.
 
 local Backdrop = require("Backdrop")
 
@@ -17,6 +18,8 @@ local BUY_COUNT = 1     -- props bought per tap
 -- Tags of the labels whose text follows the store (the tests and scene dumps find them by these).
 Shop.COINS_TAG = 100
 Shop.PROP_TAG = 200     -- plus the prop id
+Shop.PRICE_TAG = 300    -- plus the prop id
+Shop.DONE_TAG = 400     -- the note of a purchase gone through
 
 local function text(key, ...)
     return string.format(ResourceMgr:getText(key), ...)
@@ -52,6 +55,11 @@ local function propName(id)
     return info and info:getName() or tostring(id)
 end
 
+local function propPrice(id)
+    local info = DatabaseDao:getPropInfo(id)
+    return info and info:getPrice() or 0
+end
+
 local function held(id)
     local holding = DatabaseDao:getPropStoreInfo(id)
     return holding and holding:getCountNum() or 0
@@ -62,14 +70,25 @@ local function coins()
     return profile and profile:getCoin() or 0
 end
 
-local function packText()
+local function pack()
     for i = 0, DatabaseDao:getProductInfos(1):count() - 1 do
         local product = DatabaseDao:getProductInfos(1):objectAtIndex(i)
-        if product:getPid() == COIN_PACK then
-            return text("lbl_shop_pack", product:getNum(), product:getPrice())
-        end
+        if product:getPid() == COIN_PACK then return product end
     end
-    return text("lbl_coins")
+    return nil
+end
+
+local function packText()
+    local product = pack()
+    return product and text("lbl_shop_pack", product:getNum(), product:getPrice()) or text("lbl_coins")
+end
+
+-- Asks before money is spent: what is bought, at which price; yes runs pay.
+local function confirm(what, price, pay)
+    local dialog = MessageDlg:create03("", text("lbl_shop_confirm_title"), text("lbl_shop_confirm", what, price), true,
+                                       true)
+    dialog:addButton02("lbl_shop_pay", "btn_green.png", "btn_green.png", true, pay, Point(0, 0))
+    dialog:addButton02("lbl_shop_cancel", "btn_green.png", "btn_green.png", true, function() end, Point(0, 0))
 end
 
 -- The shop scene; onBack leads away from it.
@@ -78,8 +97,10 @@ function Shop.scene(onBack)
 
     label(layer, text("lbl_shop"), 64, at(0.5, 0.88))
     local coinLabel = label(layer, "", 34, at(0.5, 0.78), Shop.COINS_TAG)
-    local propLabels = {}
+    local propLabels, priceLabels = {}, {}
 
+    -- what a purchase under way waits for: the holding or the coins above what they were
+    local waiting
     -- One purchase at a time: the host refuses a buy while another purchase is under way, and the page waits
     -- for that one to end behind a wait of its own.
     local wait
@@ -95,22 +116,48 @@ function Shop.scene(onBack)
         coinLabel:setString(text("lbl_shop_coins", coins()))
         for _, id in ipairs(PROPS) do
             propLabels[id]:setString(text("lbl_shop_held", propName(id), held(id)))
+            -- the catalogue comes with the login: no price is shown before it is known
+            priceLabels[id]:setString(propPrice(id) > 0 and text("lbl_shop_price", propPrice(id)) or "")
+        end
+        if waiting and waiting() then
+            waiting = nil
+            local note = label(layer, text("lbl_shop_done"), 34, at(0.5, 0.22), Shop.DONE_TAG)
+            note:setColor(Color3B(255, 240, 140))
+            note:runAction(Sequence:create(DelayTime:create(2.5), CallFunc:create(function()
+                note:removeFromParentAndCleanup(true)
+            end)))
         end
     end
 
     for row, id in ipairs(PROPS) do
         local y = 0.64 - (row - 1) * 0.13
-        propLabels[id] = label(layer, "", 32, at(0.3, y), Shop.PROP_TAG + id)
+        propLabels[id] = label(layer, "", 32, at(0.3, y + 0.015), Shop.PROP_TAG + id)
+        priceLabels[id] = label(layer, "", 24, at(0.3, y - 0.03), Shop.PRICE_TAG + id)
         button(layer, text("lbl_shop_buy", BUY_COUNT), at(0.75, y), 0.5, function()
-            -- The flow holds itself until its purchase ends; the store is read again below.
-            if not PayLayer:create():pay(id, BUY_COUNT) then waitForPurchase() end
+            confirm(text("lbl_shop_held", propName(id), BUY_COUNT), propPrice(id), function()
+                local before = held(id)
+                -- The flow holds itself until its purchase ends; the store is read again below.
+                if PayLayer:create():pay(id, BUY_COUNT) then
+                    waiting = function() return held(id) > before end
+                else
+                    waitForPurchase()
+                end
+            end)
         end)
     end
 
     local packY = 0.64 - #PROPS * 0.13
     label(layer, packText(), 28, at(0.3, packY))
     button(layer, text("lbl_shop_buy_pack"), at(0.75, packY), 0.5, function()
-        if not Payer:create(refresh):pay(COIN_PACK) then waitForPurchase() end
+        local product = pack()
+        confirm(packText(), product and product:getPrice() or 0, function()
+            local before = coins()
+            if Payer:create(refresh):pay(COIN_PACK) then
+                waiting = function() return coins() > before end
+            else
+                waitForPurchase()
+            end
+        end)
     end)
 
     if DatabaseDao:getUserId() == 0 then

@@ -18,6 +18,7 @@ local text = Level.text
 -- Tags of the bar's labels (the tests and scene dumps find them by these).
 WorldMap.LIVES_TAG = 800
 WorldMap.COINS_TAG = 801
+WorldMap.CLOCK_TAG = 802
 WorldMap.NO_LIFE_TAG = 802
 
 local function at(fx, fy)
@@ -45,6 +46,30 @@ local function openLevel(level)
 end
 WorldMap.openLevel = openLevel
 
+-- A heart before the lives and a coin before the coins, and under the lives the time until the next one
+-- comes back (nothing while they are full).
+local function addIconsAndClock(bar, lives, coins)
+    for _, item in ipairs({ { lives, "tv_store_xin.png", 0.34 }, { coins, "icon_coin.png", 0.6 } }) do
+        local icon = Sprite:create(item[2])
+        icon:setScale(item[3])
+        local p = item[1]:getPosition()
+        icon:setPosition(Point(p.x - 78, p.y))
+        bar:addChild(icon, 2)
+    end
+    local clock = Label:create("", font, 20)
+    clock:setColor(Color3B(120, 0, 40))
+    local p = lives:getPosition()
+    clock:setPosition(Point(p.x, p.y - 30))
+    clock:setTag(WorldMap.CLOCK_TAG)
+    bar:addChild(clock, 1)
+    local function tick()
+        local seconds = Lives.nextIn(DatabaseDao:getUserInfo(DatabaseDao:getUserId()))
+        clock:setString(seconds and text("lbl_next_life", math.floor(seconds / 60), seconds % 60) or "")
+    end
+    tick()
+    bar:runAction(RepeatForever:create(Sequence:create(DelayTime:create(1), CallFunc:create(tick))))
+end
+
 -- The bar over the map: lives (with those recovered since) and coins, read again every half second (the social
 -- panel and the shop change them), the shop, the badge panel and the friends' list.
 local function addBar(scene)
@@ -70,6 +95,7 @@ local function addBar(scene)
     end
     refresh()
     bar:runAction(RepeatForever:create(Sequence:create(DelayTime:create(0.5), CallFunc:create(refresh))))
+    addIconsAndClock(bar, lives, coins)
 
     local shop = Level.button(text("lbl_shop"), 0.55, function()
         director:replaceScene(Shop.scene(function() director:replaceScene(mapScene()) end))

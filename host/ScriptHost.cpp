@@ -2,10 +2,13 @@
 
 #include <lua.hpp>
 
+#include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/script/LuaEngine.h"
-#include "host/platform/GamePlatform.h"
+#include "engine/script/LuaTextChunks.h"
 #include "host/binding/TovaModule.h"
+#include "host/platform/CryptUtil.h"
+#include "host/platform/GamePlatform.h"
 
 extern "C" int luaopen_cjson(lua_State* L);
 
@@ -19,7 +22,18 @@ void preloadExtensions(lua_State* L) {
 }
 }  // namespace
 
+bool ScriptHost::installScriptDecoder() {
+    engine::FileUtils& files = engine::FileUtils::shared();
+    // in the assets root itself, never through the data-directory overlay: a downloaded file must not make a
+    // packed game take plain scripts
+    const bool packed = engine::FileUtils::readWholeFile(files.getAssetsRoot() + kPackedMarker, "rb").has_value();
+    engine::LuaTextChunks::setFileDecoder(packed ? &CryptUtil::decryptData : nullptr);
+    if (packed) engine::log("packed game: scripts are decrypted with the data-file key");
+    return packed;
+}
+
 engine::LuaEngine* ScriptHost::createEngine() {
+    installScriptDecoder();
     // The opener list outlives the state (tests make several), so the module is registered once per process.
     static const bool registered = (engine::LuaEngine::addModuleOpener(tolua_tova_open), true);
     (void)registered;

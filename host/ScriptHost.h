@@ -16,6 +16,13 @@ public:
     // "Home.lua" (the data directory's copy when there is one). Returns the resolved path that was run.
     static std::string runEntryScript(engine::LuaEngine& lua);
 
+    // The file tova-pack writes into a packed game's assets: its scripts are encrypted under the data-file key.
+    static constexpr char kPackedMarker[] = "tova-packed.json";
+    // Whether the packaged assets (never the data directory, which downloads reach) hold the marker; then every
+    // script file, packaged or in the data directory, is decrypted before it is compiled, and one that does not
+    // decrypt is refused. Called by createEngine, so a reload sees the assets as they are.
+    static bool installScriptDecoder();
+
     // The directory part of path without its last "/"; a path without one is returned whole.
     static std::string directoryOf(const std::string& path);
 };

@@ -16,6 +16,7 @@
 #include "player/SceneDump.h"
 #include "player/SyntheticInput.h"
 #include "player/WindowZoom.h"
+#include "resources/DataFiles.h"
 
 namespace {
 std::string preferencesPath() {
@@ -30,6 +31,7 @@ bool DeveloperTools::prepare(PlayerSettings& settings, std::string* error) {
     if (!settings.inputFile.empty()) {
         m_script = InputScript::load(settings.inputFile, error);
         if (!m_script) return false;
+        settings.inputEnd = m_script->endTime();
     }
     // Headless runs are for tests and screenshots: they take exactly what the command line says.
     if (!settings.headless && (!settings.sizeGiven || !settings.scaleGiven)) {
@@ -54,6 +56,7 @@ void DeveloperTools::attach(engine::DesktopGLView& view, engine::DesktopInput& i
     std::vector<LiveReload::Folder> folders{{m_settings.assets, true}};
     if (m_settings.dataDir != m_settings.assets) folders.push_back({m_settings.dataDir, false});
     m_reload = std::make_unique<LiveReload>(folders, [this](const std::string& why) { reload(why); });
+    m_reload->setIgnored([](const std::string& path) { return DataFiles::writtenThisRun(path); });
     input.setEventFilter([this](const SDL_Event& event) { return handleEvent(event); });
     SyntheticInput::Files files;
     files.screenshot = std::move(takeScreenshot);
@@ -78,6 +81,17 @@ bool DeveloperTools::frame(double now) {
 
 void DeveloperTools::finish(double now) {
     m_now = now;
+    if (m_script && !m_quit && !m_script->finished()) {
+        const InputScript::Command* next = m_script->nextCommand();
+        if (next) {
+            engine::log(
+                "tova-player: the run ended at %.2f s, before the input's line %d (at %.2f s) and what "
+                "follows it played",
+                now, next->line, next->at);
+        } else {
+            engine::log("tova-player: the run ended at %.2f s, before the input's last drag lifted its finger", now);
+        }
+    }
     dumpDue(now, true);
     if (m_settings.headless || !m_view) return;
     PlayerPreferences preferences(preferencesPath());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -47,6 +48,25 @@ std::string withoutComment(const std::string& line) {
         }
     }
     return line;
+}
+
+// The point a fraction t (0 to 1) of the way along a path, measured by length, so that a finger walking it keeps
+// one speed over segments of any length.
+engine::Point pointAlong(const std::vector<engine::Point>& path, double t) {
+    double total = 0;
+    for (size_t i = 1; i < path.size(); ++i) total += std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y);
+    double left = total * t;
+    for (size_t i = 1; i < path.size(); ++i) {
+        const engine::Point& a = path[i - 1];
+        const engine::Point& b = path[i];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        if (left <= length && length > 0) {
+            const float f = static_cast<float>(left / length);
+            return engine::Point(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f);
+        }
+        left -= length;
+    }
+    return path.back();
 }
 
 std::string trimmed(const std::string& text) {
@@ -101,13 +121,16 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             command.kind = Kind::Tap;
             command.from = command.to = point(0);
         } else if (verb == "drag") {
-            // drag X1 Y1 X2 Y2 over SECONDS
-            if (args.size() == 6 && args[4] == "over") args.erase(args.begin() + 4);
-            if (!numeric(5) || !(numbers[4] >= 0)) return fail("want \"drag X1 Y1 X2 Y2 over SECONDS\"");
+            // drag X1 Y1 X2 Y2 ... XN YN over SECONDS: the finger passes through the points at an even speed
+            if (args.size() >= 2 && args[args.size() - 2] == "over") args.erase(args.end() - 2);
+            if (args.size() < 5 || args.size() % 2 == 0 || !numeric(args.size()) || !(numbers.back() >= 0)) {
+                return fail("want \"drag X1 Y1 X2 Y2 [... XN YN] over SECONDS\"");
+            }
             command.kind = Kind::Drag;
-            command.from = point(0);
-            command.to = point(2);
-            command.duration = numbers[4];
+            for (size_t i = 0; i + 1 < numbers.size(); i += 2) command.path.push_back(point(i));
+            command.from = command.path.front();
+            command.to = command.path.back();
+            command.duration = numbers.back();
         } else if (verb == "key") {
             if (args.size() != 1) return fail("want \"key back|menu|NAME\"");
             command.kind = Kind::Key;
@@ -152,9 +175,7 @@ void InputScript::update(double now, Sink& sink) {
     // fingers already down move, or lift once their time is up
     for (auto it = m_drags.begin(); it != m_drags.end();) {
         const double t = it->duration > 0 ? std::clamp((now - it->at) / it->duration, 0.0, 1.0) : 1.0;
-        const engine::Point at(it->from.x + (it->to.x - it->from.x) * static_cast<float>(t),
-                               it->from.y + (it->to.y - it->from.y) * static_cast<float>(t));
-        sink.touch(Phase::Moved, at);
+        sink.touch(Phase::Moved, pointAlong(it->path, t));
         if (now >= it->at + it->duration - kEpsilon) {
             sink.touch(Phase::Ended, it->to);
             it = m_drags.erase(it);
@@ -192,4 +213,14 @@ void InputScript::update(double now, Sink& sink) {
                 return;
         }
     }
+}
+
+double InputScript::endTime() const {
+    constexpr double kAfterLastCommand = 1.0;
+    double last = 0;
+    for (const Command& command : m_commands) {
+        if (command.kind == Kind::Quit) return command.at;  // nothing after a quit plays
+        last = std::max(last, command.at + command.duration);
+    }
+    return last + kAfterLastCommand;
 }

@@ -9,6 +9,7 @@
 //
 //     at 1.0 tap 320 192
 //     at 1.5 drag 100 500 400 500 over 0.3
+//     at 1.8 drag 147 901 147 445 223 445 over 1.4   (through every point, at an even speed)
 //     at 2.0 key back            (back, menu, or a key name such as F6, Return, c, ctrl+=)
 //     at 2.2 text "hello \"you\""
 //     at 2.5 screenshot out/after.png
@@ -24,8 +25,9 @@ public:
         double at = 0;
         Kind kind = Kind::Quit;
         engine::Point from, to;
-        double duration = 0;   // drags
-        std::string argument;  // key name, text or file
+        std::vector<engine::Point> path;  // drags: from, the points between, to
+        double duration = 0;              // drags
+        std::string argument;             // key name, text or file
         int line = 0;
     };
 
@@ -49,6 +51,11 @@ public:
     // Runs what is due by now (a drag moves its finger on every call while it lasts).
     void update(double now, Sink& sink);
     bool finished() const { return m_next >= m_commands.size() && m_drags.empty(); }
+    // When a run that plays this input ends by itself: at its first quit, else a second after its last command
+    // (a drag's once its finger lifts), so that what that command set off can be seen.
+    double endTime() const;
+    // The first command not yet played, or null.
+    const Command* nextCommand() const { return m_next < m_commands.size() ? &m_commands[m_next] : nullptr; }
     const std::vector<Command>& commands() const { return m_commands; }
 
 private:

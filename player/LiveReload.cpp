@@ -31,9 +31,10 @@ bool LiveReload::watches(const std::string& name) {
 
 LiveReload::Snapshot LiveReload::scan() const {
     Snapshot files;
-    auto add = [&files](const fs::directory_entry& entry) {
+    auto add = [&files, this](const fs::directory_entry& entry) {
         std::error_code ec;
         if (!entry.is_regular_file(ec) || !watches(entry.path().filename().string())) return;
+        if (m_ignored && m_ignored(entry.path().string())) return;
         Stamp stamp{entry.last_write_time(ec), entry.file_size(ec)};
         if (!ec) files[entry.path().string()] = stamp;
     };
@@ -75,6 +76,10 @@ void LiveReload::poll(double now) {
     if (now < m_nextScan) return;
     m_nextScan = now + kScanInterval;
     Snapshot files = scan();
+    if (m_ignored) {
+        // a save that replaced a file of the last scan is neither a change nor a removal
+        std::erase_if(m_files, [this](const auto& entry) { return m_ignored(entry.first); });
+    }
     std::string changed = firstDifference(m_files, files);
     m_files = std::move(files);
     if (!changed.empty()) {

@@ -28,6 +28,8 @@ public:
 
     // Whether a file of this name is one whose change reloads the game.
     static bool watches(const std::string& fileName);
+    // Paths the game writes itself while it runs (its saves), which must not restart it.
+    void setIgnored(std::function<bool(const std::string& path)> ignored) { m_ignored = std::move(ignored); }
 
 private:
     struct Stamp {
@@ -41,6 +43,7 @@ private:
 
     std::vector<Folder> m_folders;
     Reload m_reload;
+    std::function<bool(const std::string&)> m_ignored;
     Snapshot m_files;
     std::string m_pendingChange;  // changed, waiting for a quiet scan
     double m_nextScan = 0;

@@ -107,11 +107,13 @@ const char kPlayerUsage[] =
     "                   [--size NAME|WxH] [--list-sizes] [--scale F] [--headless] [--seconds S]\n"
     "                   [--screenshot FILE[@SECONDS]]... [--dump-scene FILE[@SECONDS]]... [--input FILE]\n"
     "                   [--watch|--no-watch] [--no-error-screen] [--lose-context-at SECONDS]\n"
-    "                   [--frames N] [--uncapped] [--paced] [--stats] [--jit] [--script-limit SECONDS]\n";
+    "                   [--frames N] [--uncapped] [--paced] [--stats] [--jit] [--script-limit SECONDS]\n"
+    "A headless run lasts --seconds S; without it, until its --input quits (or one second after the input's\n"
+    "last command), or --frames N frames, else 5 seconds. A window runs until it is closed or its input quits.\n";
 
 std::optional<double> PlayerSettings::runSeconds() const {
     if (seconds) return seconds;
-    if (headless && !frames) return 5.0;
+    if (headless && !frames) return inputEnd ? *inputEnd : 5.0;
     return std::nullopt;
 }
 

@@ -33,13 +33,15 @@ struct PlayerSettings {
     bool errorScreen = true;              // --no-error-screen: script errors go to the log only
     std::optional<bool> watch;            // --watch, --no-watch; none: on in a window, off headless
     std::string inputFile;                // --input: taps, keys and captures on a schedule
+    std::optional<double> inputEnd;       // when that input ends the run by itself (set once it is loaded)
     std::vector<TimedFile> sceneDumps;    // --dump-scene FILE[@SECONDS]: the node tree as JSON
     bool listSizes = false;
     bool help = false;
 
     bool watching() const { return watch.value_or(!headless); }
 
-    // How long to run: --seconds, else 5 headless (unless --frames says), else none.
+    // How long to run: --seconds; else, headless, the input's end or 5 (unless --frames says); else none (a
+    // window runs until it is closed or its input quits).
     std::optional<double> runSeconds() const;
     // The environment the host reads its settings from: TOVA_DATA_DIR, TOVA_SERVER, TOVA_RESOURCES and
     // TOVA_ASSETS, overwritten with the values here.

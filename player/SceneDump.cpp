@@ -12,6 +12,7 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
 
 namespace {
 // The C++ class without the engine's namespace: "Sprite", "MenuItemImage", "MapLayer".
@@ -52,6 +53,12 @@ Json::Value SceneDump::describe(const engine::Node& node) {
     Json::Value children(Json::arrayValue);
     for (const engine::Node* child : node.getChildren()) children.append(describe(*child));
     out["children"] = children;
+    // a transition draws two scenes that are not its children: both are in the dump, the incoming one first
+    if (const auto* transition = dynamic_cast<const engine::TransitionScene*>(&node)) {
+        out["progress"] = transition->getProgress();
+        if (transition->getInScene()) out["inScene"] = describe(*transition->getInScene());
+        if (transition->getOutScene()) out["outScene"] = describe(*transition->getOutScene());
+    }
     return out;
 }
 

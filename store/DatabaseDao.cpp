@@ -53,7 +53,8 @@ void applySecurableCount(PropStoreInfo& prop) {
     if (!value.empty()) prop.setCountNum(static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10)));
 }
 
-enum class Opened { Ready, Unreadable, NoRoom, Failed };
+// Created: ready, with the schema made just now
+enum class Opened { Ready, Created, Unreadable, NoRoom, Failed };
 
 // Uses an existing database whose pages are sound, or creates the schema in a new one. A file that is not a
 // database under this key (another key, or not a database at all) and one with a damaged page are reported as
@@ -77,7 +78,7 @@ Opened openOrCreate(db::Database& database) {
         } catch (const db::Exception& error) {
             engine::log("odb::exception: %s", error.what());
         }
-        return Opened::Ready;
+        return Opened::Created;
     } catch (const db::DatabaseException& error) {
         engine::log("init database exception: %d, %d, %s", error.error(), error.extendedError(), error.what());
         if (error.error() == SQLITE_NOTADB || error.error() == SQLITE_CORRUPT) return Opened::Unreadable;
@@ -131,7 +132,7 @@ std::shared_ptr<db::Database> openStore(const db::DatabaseSettings& settings) {
     const std::string& fileName = settings.fileName;
     auto database = std::make_shared<db::Database>(settings);
     Opened opened = openOrCreate(*database);
-    if (opened != Opened::Ready) {
+    if (opened != Opened::Ready && opened != Opened::Created) {
         // Discarded with its connections, so the file is free to move.
         database = std::make_shared<db::Database>(settings);
         // An unreadable file is kept under another name (nothing is deleted) and a fresh store takes its place.
@@ -149,11 +150,13 @@ std::shared_ptr<db::Database> openStore(const db::DatabaseSettings& settings) {
             alone.exclusiveLocking = true;
             database = std::make_shared<db::Database>(alone);
             opened = openOrCreate(*database);
-            engine::log("database opened for this process alone: %s", opened == Opened::Ready ? "ready" : "failed");
+            engine::log("database opened for this process alone: %s",
+                        opened == Opened::Ready || opened == Opened::Created ? "ready" : "failed");
         }
     }
-    if (opened == Opened::Ready) applyJournalMode(*database);
-    engine::log("create database: %s", fileName.c_str());
+    if (opened == Opened::Ready || opened == Opened::Created) applyJournalMode(*database);
+    // only a new store says so: an existing one opens without a word
+    if (opened == Opened::Created) engine::log("create database: %s", fileName.c_str());
     return database;
 }
 

@@ -120,8 +120,10 @@ void Director::setNextScene() {
     Scene* next = m_nextScene;
     m_nextScene = nullptr;
     if (previous == next) return;
+    // a transition that ended: the scene it brought in is running already
+    const bool handOver = previous && previous->handsOverTo(next);
     if (previous) {
-        previous->onExitTransitionDidStart();
+        if (!handOver) previous->onExitTransitionDidStart();
         previous->onExit();
         if (m_sendCleanupToScene) previous->cleanup();
     }
@@ -130,7 +132,7 @@ void Director::setNextScene() {
     m_runningScene = next;
     if (previous) previous->release();
     if (next) {
-        next->onEnter();
+        if (!handOver) next->onEnter();
         next->onEnterTransitionDidFinish();
     }
 }

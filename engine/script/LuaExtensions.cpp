@@ -6,6 +6,7 @@
 
 #include "engine/action/CompositeActions.h"
 #include "engine/base/Array.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Node.h"
 #include "engine/script/LuaObjects.h"
@@ -77,6 +78,41 @@ int nodeGetChildren(lua_State* L) {
     return 1;
 }
 
+// Lua: DrawNode:drawPolygon(table points, Color4B color, boolean filled = true, number lineWidth = 1): A closed polygon
+// through a list of three or more Points, convex or not, filled or outlined: d:drawPolygon({Point(0, 0), Point(80, 0),
+// Point(40, 60)}, Color4B(0, 200, 0, 255)).
+int drawNodeDrawPolygon(lua_State* L) {
+    tolua_Error err;
+    const char* function = "#ferror in function 'drawPolygon'.";
+    if (!tolua_isusertype(L, 1, "DrawNode", 0, &err) || !tolua_istable(L, 2, 0, &err) ||
+        !tova_isvalue(L, 3, "const Color4B", 0, &err) || !tolua_isboolean(L, 4, 1, &err) ||
+        !tolua_isnumber(L, 5, 1, &err) || !tolua_isnoobj(L, 6, &err)) {
+        tolua_error(L, function, &err);
+    }
+    auto* node = static_cast<DrawNode*>(tolua_tousertype(L, 1, nullptr));
+    if (!node) tolua_error(L, "invalid 'self' in function 'drawPolygon'", nullptr);
+    std::vector<Point> points;
+    const size_t count = lua_objlen(L, 2);
+    points.reserve(count);
+    for (size_t i = 1; i <= count; ++i) {
+        lua_rawgeti(L, 2, static_cast<int>(i));
+        const int at = lua_gettop(L);  // the type checks take absolute indices
+        if (!tova_isvalue(L, at, "const Point", 0, &err)) {
+            return luaL_error(L,
+                              "error in function 'drawPolygon'.\n     point %d of argument #2 is '%s'; 'Point' "
+                              "expected.",
+                              static_cast<int>(i), luaL_typename(L, -1));
+        }
+        points.push_back(*static_cast<const Point*>(tolua_tousertype(L, at, nullptr)));
+        lua_pop(L, 1);
+    }
+    const Color4B color = *static_cast<const Color4B*>(tolua_tousertype(L, 3, nullptr));
+    const bool filled = lua_isnoneornil(L, 4) ? true : lua_toboolean(L, 4) != 0;
+    const float lineWidth = static_cast<float>(luaL_optnumber(L, 5, 1));
+    node->drawPolygon(points, color, filled, lineWidth);
+    return 0;
+}
+
 // The key under which a field's value keeps its owner; a light userdata so scripts cannot reach it by name.
 const char kOwnerKey = 0;
 
@@ -136,6 +172,7 @@ void LuaExtensions::open(lua_State* L) {
     setClassFunction(L, "Spawn", "create", spawnCreate);
     setClassFunction(L, "Menu", "create", menuCreate);
     setClassFunction(L, "Node", "getChildren", nodeGetChildren);
+    setClassFunction(L, "DrawNode", "drawPolygon", drawNodeDrawPolygon);
     keepOwnerOfField(L, "Rect", "origin");
     keepOwnerOfField(L, "Rect", "size");
     keepOwnerOfField(L, "BezierConfig", "controlPoint1");

@@ -23,7 +23,7 @@ int LuaModuleLoader::load(lua_State* L) {
     FileUtils& files = FileUtils::shared();
     std::optional<std::string> data = files.getFileData(path, "rb");
     if (!data) {
-        engine::log("can not get file data of %s", path.c_str());
+        // no log line: the next loader may find it, and require's own error names every place looked in
         lua_pushfstring(L, "\n\tno file '%s' through FileUtils", path.c_str());
         return 1;
     }
@@ -31,7 +31,7 @@ int LuaModuleLoader::load(lua_State* L) {
     const std::string read = files.pathForRead(path);
     const std::string source = read == files.fullPathForFilename(path) ? path : read;
     const std::string chunkName = "@" + source;
-    if (LuaTextChunks::load(L, data->data(), data->size(), chunkName.c_str()) != 0) {
+    if (LuaTextChunks::loadFile(L, *data, chunkName.c_str()) != 0) {
         return luaL_error(L, "error loading module %s from file %s :\n\t%s", name, source.c_str(),
                           lua_tostring(L, -1));
     }

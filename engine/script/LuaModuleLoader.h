@@ -13,7 +13,7 @@ public:
     // The file a module name is read from: the name cut before its last ".lua", dots made folders, ".lua"
     // appended. A name that already contains "/" is a path and keeps its dots (folders such as ".local").
     static std::string fileForModule(const std::string& name);
-    // The lua_CFunction: a compiled chunk, or nothing (after logging) so the next loader tries.
+    // The lua_CFunction: a compiled chunk, or a "no file" message for require's error so the next loader tries.
     static int load(lua_State* L);
 };
 

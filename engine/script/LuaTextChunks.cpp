@@ -9,6 +9,7 @@
 namespace engine {
 namespace {
 constexpr char kTextOnly[] = "t";
+LuaTextChunks::FileDecoder g_decoder = nullptr;
 
 // load and loadstring: the original function with the mode argument forced to text.
 int textLoad(lua_State* L) {
@@ -30,7 +31,7 @@ bool loadTextFile(lua_State* L, const char* path) {
         return false;
     }
     std::string chunkName = std::string("@") + path;
-    if (LuaTextChunks::load(L, data->data(), data->size(), chunkName.c_str()) != 0) {
+    if (LuaTextChunks::loadFile(L, *data, chunkName.c_str()) != 0) {
         lua_pushnil(L);
         lua_insert(L, -2);
         return false;
@@ -76,7 +77,7 @@ int textPathSearcher(lua_State* L) {
             continue;
         }
         std::string chunkName = "@" + path;
-        if (LuaTextChunks::load(L, data->data(), data->size(), chunkName.c_str()) != 0) {
+        if (LuaTextChunks::loadFile(L, *data, chunkName.c_str()) != 0) {
             return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, path.c_str(),
                               lua_tostring(L, -1));
         }
@@ -99,6 +100,25 @@ void replaceGlobal(lua_State* L, const char* name, lua_CFunction function, bool 
 
 int LuaTextChunks::load(lua_State* L, const char* data, size_t size, const char* chunkName) {
     return luaL_loadbufferx(L, data, size, chunkName, kTextOnly);
+}
+
+void LuaTextChunks::setFileDecoder(FileDecoder decoder) {
+    g_decoder = decoder;
+}
+
+LuaTextChunks::FileDecoder LuaTextChunks::fileDecoder() {
+    return g_decoder;
+}
+
+int LuaTextChunks::loadFile(lua_State* L, const std::string& data, const char* chunkName) {
+    if (!g_decoder) return load(L, data.data(), data.size(), chunkName);
+    const std::optional<std::string> source = g_decoder(data);
+    if (!source) {
+        lua_pushfstring(L, "%s: not a script of this game (it does not decrypt with the game's key)",
+                        chunkName[0] == '@' ? chunkName + 1 : chunkName);
+        return LUA_ERRSYNTAX;
+    }
+    return load(L, source->data(), source->size(), chunkName);
 }
 
 void LuaTextChunks::restrictStandardLoaders(lua_State* L) {

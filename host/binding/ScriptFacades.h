@@ -2,6 +2,7 @@
 // What the module `tova` binds besides the host classes themselves: script names that gather functions of more
 // than one host class, and the analytics calls scripts make with a dot. They only forward.
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "engine/action/Action.h"
@@ -11,6 +12,7 @@
 #include "host/platform/GamePlatform.h"
 #include "host/platform/SdkService.h"
 #include "host/platform/Statistics.h"
+#include "resources/DataFiles.h"
 #include "resources/FileUtil.h"
 #include "resources/ResourceMgr.h"
 #include "screens/BadgeLayer.h"
@@ -27,9 +29,9 @@
 #include "store/DatabaseDao.h"
 #include "toolkit/AnimationUtil.h"
 #include "toolkit/BorderLabel.h"
+#include "toolkit/LayoutUtil.h"
 #include "toolkit/Line.h"
 #include "toolkit/OOSprite.h"
-#include "toolkit/LayoutUtil.h"
 #include "util/InternationalUtil.h"
 
 // ResourceMgr as the scripts see it: the manager's functions plus the store's two audio questions.
@@ -37,6 +39,33 @@ struct ResourceMgrScript : ResourceMgr {
     static bool musicIsPlaying() { return DatabaseDao::musicIsPlaying(); }
     static bool soundIsPlaying() { return DatabaseDao::soundIsPlaying(); }
     static void playSound(const char* file) { ResourceMgr::playSound(file); }
+};
+
+// FileUtil as the scripts see it: the existence check and the data-directory files of the game's own. A name the
+// data directory cannot hold safely is a script's mistake, raised as a Lua error.
+struct FileUtilScript : FileUtil {
+    static bool writeFile(const std::string& name, const std::string& text) {
+        checkName("writeFile", name);
+        return DataFiles::write(name, text);
+    }
+    // Nil (a null string) when the file is missing.
+    static const char* readFile(const std::string& name) {
+        checkName("readFile", name);
+        static std::string text;  // kept until the binding has pushed it
+        std::optional<std::string> read = DataFiles::read(name);
+        if (!read) return nullptr;
+        text = std::move(*read);
+        return text.c_str();
+    }
+    static std::string getDataDir() { return DataFiles::directory(); }
+
+private:
+    static void checkName(const char* function, const std::string& name) {
+        std::string why;
+        if (!DataFiles::checkName(name, &why))
+            throw std::invalid_argument("FileUtil:" + std::string(function) + " refuses the name \"" + name +
+                                        "\": " + why);
+    }
 };
 
 // The scripts' name for the login of the social platform.

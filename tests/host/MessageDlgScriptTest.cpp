@@ -41,21 +41,21 @@ TEST_F(DialogScript, CreatorsFillWhatTheirFormLeavesOut) {
     for (const Case& c : cases) EXPECT_EQ(call(c.chunk), c.result) << c.chunk;
 }
 
-TEST_F(DialogScript, BadArgumentsAreRefusedUnderTheHostFunctionsName) {
+TEST_F(DialogScript, BadArgumentsAreRefusedUnderTheNameTheScriptCalled) {
     struct Case {
         const char* chunk;
         const char* function;  // as the error names it
         int argument;          // the offending position, 0 for a bad self
     } cases[] = {
-        {"MessageDlg:create00('', 't', 1)", "create", 4},
-        {"MessageDlg.create00('', 't')", "create", 1},
-        {"MessageDlg:create01('', 't', true, true)", "create", 4},
-        {"MessageDlg:create04('', 't', nil, 'x')", "create", 5},
-        {"MessageDlg:create05('', 't', 1, false, false, 9)", "create", 7},
+        {"MessageDlg:create00('', 't', 1)", "create00", 4},
+        {"MessageDlg.create00('', 't')", "create00", 1},
+        {"MessageDlg:create01('', 't', true, true)", "create01", 4},
+        {"MessageDlg:create04('', 't', nil, 'x')", "create04", 5},
+        {"MessageDlg:create05('', 't', 1, false, false, 9)", "create05", 7},
         {"local d = MessageDlg:create00('', 't') d:addButton01('a.png', 'b.png', nil, true, function() end)",
-         "addButton", 4},
-        {"local d = MessageDlg:create00('', 't') d:addButton00('a.png', 'b.png', true)", "addButton", 5},
-        {"local d = MessageDlg:create00('', 't') d:addButton05('k', 'a.png', 'b.png', true)", "addButton", 6},
+         "addButton01", 4},
+        {"local d = MessageDlg:create00('', 't') d:addButton00('a.png', 'b.png', true)", "addButton00", 5},
+        {"local d = MessageDlg:create00('', 't') d:addButton05('k', 'a.png', 'b.png', true)", "addButton05", 6},
         {"local d = MessageDlg:create00('', 't') d:show(true)", "show", 2},
         {"local d = MessageDlg:create00('', 't') d:setOnDismissListener(function() end)", "setOnDismissListener", 2},
     };

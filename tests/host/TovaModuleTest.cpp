@@ -104,6 +104,33 @@ TEST_F(TovaModule, StaticFunctionsTakeTheClassTableFirstAndCheckTheirArguments) 
     expectCalls(calls);
 }
 
+// A game keeps files of its own in the data directory by relative names; a name that would leave it, or that no
+// file system takes as typed, is refused with an error.
+TEST_F(TovaModule, FileUtilWritesAndReadsFilesOfTheDataDirectory) {
+    write(dataDir + "best.txt", "7");
+    Call calls[] = {
+        {"return FileUtil:readFile('best.txt')", "ok: 7"},
+        {"return FileUtil:writeFile('best.txt', '12'), FileUtil:readFile('best.txt')", "ok: true, 12"},
+        {"return FileUtil:writeFile('saves/slot 1.json', '{}'), FileUtil:exist('saves/slot 1.json')", "ok: true, true"},
+        {"return FileUtil:readFile('none.txt')", "ok: nil"},
+        {"return FileUtil:readFile('saves')", "ok: nil"},  // a folder is no file
+        {"return FileUtil:writeFile('saves', 'x')", "ok: false"},
+        {"return FileUtil:getDataDir() == os.getenv('TOVA_DATA_DIR')", "ok: true"},
+        {"return FileUtil:writeFile('../escape.txt', 'x')", "error: refuses the name \"../escape.txt\": the name holds \"..\""},
+        {"return FileUtil:writeFile('/tmp/x.txt', 'x')", "error: the name starts with \"/\""},
+        {"return FileUtil:readFile('a\\nb')", "error: the name holds a control character"},
+        {"return FileUtil:writeFile('', 'x')", "error: the name is empty"},
+        {"return FileUtil:writeFile('saves/', 'x')", "error: the name ends with \"/\""},
+        {"return FileUtil:writeFile('x.txt')", "error: error in function 'writeFile'."},
+    };
+    expectCalls(calls);
+    EXPECT_EQ(read(dataDir + "best.txt"), "12");
+    EXPECT_FALSE(std::filesystem::exists(root / "escape.txt"));
+    // nothing is left under the hidden names the writes went through
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dataDir))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
 TEST_F(TovaModule, StoreFunctionsPassRecordsByCopy) {
     DatabaseDao::initdb();
     LevelInfo level;
@@ -206,6 +233,10 @@ TEST_F(TovaModule, ErrorsNameTheirCauseInTheScriptsTerms) {
         {"local t = TimeInfo:create() t:setRid(3) DatabaseDao:setTimeInfo(t)",
          "error: error in function 'setTimeInfo': time rows are refused"},
         {"return DatabaseDao:getTimeInfo(3)", "ok: nil"},
+        // a name shared by overloads: the error lists them as the reference does
+        {"Sprite:create({})", "error: error in function 'create': no overload (create00 to create02) takes these "
+                             "arguments; create00 says:\n     argument #2 is 'table'; no more arguments expected."},
+        {"MessageDlg:create02('bk.png', 'title')", "error: error in function 'create02'.\n     argument #4 is missing"},
     };
     expectCalls(calls);
 }
@@ -227,7 +258,7 @@ TEST_F(TovaModule, AnalyticsTakeADotAndAudioAndDataFilesReachTheManager) {
     expectCalls(calls);
 }
 
-TEST_F(TovaModule, ToolkitFunctionsConvertTheirArgumentsAndReportUnderTheHostNames) {
+TEST_F(TovaModule, ToolkitFunctionsConvertTheirArgumentsAndReportUnderTheirScriptNames) {
     writeRedPng(assetsDir + "body.png");
     write(assetsDir + "green_line.plist",
           "<plist version=\"1.0\"><dict><key>maxParticles</key><real>1</real><key>duration</key><real>1</real>"
@@ -251,9 +282,9 @@ TEST_F(TovaModule, ToolkitFunctionsConvertTheirArgumentsAndReportUnderTheHostNam
         {"local s = OOSprite:create00('body.png') s:setFrameIds(3, 4) s:shake('') return s:isShaking()", "ok: true"},
         {"local s = OOSprite:create00('body.png') s:setDisplayFrame01('body.png', 'body.png') "
          "s:setDisplayFrame00('body.png') return s:getChildrenCount()", "ok: 0"},
-        {"return OOSprite:create00()", "error: error in function 'create'."},
-        {"return OOSprite.create01('body.png', 'body.png')", "error: error in function 'create'."},
-        {"return OOSprite:create00('body.png'):setDisplayFrame01(1)", "error: error in function 'setDisplayFrame'."},
+        {"return OOSprite:create00()", "error: error in function 'create00'."},
+        {"return OOSprite.create01('body.png', 'body.png')", "error: error in function 'create01'."},
+        {"return OOSprite:create00('body.png'):setDisplayFrame01(1)", "error: error in function 'setDisplayFrame01'."},
         {"local l = BorderLabel:create('a', 'Vivian', 18, 2, Color3B(0, 0, 0)) l:setString('bc') "
          "return tolua.type(l), l:getString()", "ok: BorderLabel, bc"},
         {"return BorderLabel:create('a', 'Vivian', 18, 2, nil)", "error: error in function 'create'."},
@@ -289,7 +320,7 @@ TEST_F(TovaModule, StoreFlowsCheckTheirArgumentsAndEndWhenTheirOrderFails) {
         {"return PayLayer:create(1)", "error: error in function 'create'."},
         {"return Payer:create(3)", "error: error in function 'create'."},
         {"return Payer:create()", "error: error in function 'create'."},
-        {"return Payer:create01(function() end)", "error: error in function 'create'."},
+        {"return Payer:create01(function() end)", "error: error in function 'create01'."},
         {"return PayLayer.pay(Node:create(), 2, 3)", "error: error in function 'pay'."},
         {"return Payer.pay(nil, 101)", "error: invalid 'self' in function 'pay'"},
     };

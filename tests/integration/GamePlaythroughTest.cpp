@@ -14,7 +14,11 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "devserver/GameStore.h"
 #include "engine/base/Array.h"
@@ -196,14 +200,43 @@ protected:
         return findNode(readJson(dumpFile)["scene"], [&](const Json::Value& n) { return n["class"] == className; });
     }
 
+    // Where a lesson's finger points at a cell on this screen: column c, row r from the top.
+    static std::pair<int, int> finger(int c, int r) { return {71 + 76 * c, 901 - 76 * r - 84}; }
+    // A lesson's move: the finger's start, then its moves (as the lesson's table gives them), dragged at t.
+    static std::string lessonDrag(double t, int c, int r, const std::vector<std::pair<int, int>>& by) {
+        auto [x, y] = finger(c, r);
+        std::string path = std::to_string(x) + " " + std::to_string(y);
+        for (auto [dx, dy] : by) path += " " + std::to_string(x += dx) + " " + std::to_string(y += dy);
+        return at(t, "drag " + path + " over 0.6");
+    }
+    static constexpr int D = 76;
+    // The lessons of levels 1 to 3, their moves two seconds apart from t.
+    static std::string lessonOne(double t) {
+        return lessonDrag(t, 0, 0, {{5 * D, 0}}) + lessonDrag(t + 2, 0, 1, {{D, -7 * D}}) +
+               lessonDrag(t + 4, 0, 4, {{6 * D, 0}}) + lessonDrag(t + 6, 6, 0, {{-D, -8 * D}});
+    }
+    static std::string lessonTwo(double t) {
+        return lessonDrag(t, 1, 0, {{0, -6 * D}, {D, 0}}) + lessonDrag(t + 2, 2, 2, {{0, -2 * D}, {D, 0}, {0, 4 * D}}) +
+               lessonDrag(t + 4, 4, 2, {{3 * D, 0}, {0, -2 * D}, {-D, 0}});
+    }
+    static std::string lessonThree(double t) {
+        const std::vector<std::tuple<int, int, std::vector<std::pair<int, int>>>> moves = {
+            {4, 0, {{D, 0}}},   {3, 1, {{D, 0}}},  {4, 1, {{D, D}}},  {0, 5, {{0, -D}}},   {1, 4, {{0, -D}}},
+            {1, 5, {{-D, -D}}}, {4, 3, {{0, -D}}}, {5, 6, {{-D, 0}}}, {4, 6, {{0, 2 * D}}}};
+        std::string input;
+        for (const auto& [c, r, by] : moves) {
+            input += lessonDrag(t, c, r, by);
+            t += 2;
+        }
+        return input;
+    }
+
     // A first start up to level 1 won (about 26.5 s): the start button, level 1 from the map, its lesson played by
-    // taps and the rest by the board itself (TOVA_AUTOPLAY=1), and the result's dialog.
+    // its finger paths and the rest by the board itself (TOVA_AUTOPLAY=1), and the result's dialog.
     static std::string firstStartToLevelOneWon() {
         return screenshot(4.0, "loading") + at(4.2, "tap 320 179") + screenshot(4.9, "map") + at(5.0, "tap 445 70") +
-               screenshot(5.9, "level-lesson") + at(6.0, "tap 320 120") + at(6.5, "tap 320 120") +
-               at(7.0, "tap " + cell(0, 0)) + at(7.5, "tap " + cell(5, 0)) + at(10.0, "tap " + cell(0, 1)) +
-               at(10.5, "tap " + cell(1, 8)) + at(13.0, "tap " + cell(0, 4)) + at(13.5, "tap " + cell(6, 4)) +
-               at(16.0, "tap " + cell(6, 0)) + at(16.5, "tap " + cell(5, 8)) + screenshot(26.8, "level-won");
+               screenshot(5.9, "level-lesson") + at(6.0, "tap 320 120") + at(6.5, "tap 320 120") + lessonOne(7.0) +
+               screenshot(9.3, "level-chain") + screenshot(26.8, "level-won");
     }
 
     ServerProcess server;
@@ -215,17 +248,23 @@ protected:
 TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
     const fs::path dir = root() / first.name;
     // The first start: the download and the login, the start button, level 1 from the map with its lesson played
-    // by taps and the rest by the board itself, the result, the walk to level 2 (which opens by itself with its
-    // lesson), level 2's ranking (binding the social account from it), giving level 2 up and its short ranking,
-    // and back to the map.
+    // by its finger paths and the rest by the board itself, the result, the walk to level 2 (which opens by itself
+    // with its lesson), level 2's ranking (binding the social account from it), giving level 2 up (asked first),
+    // its lost dialog with the short ranking, the retry, level 2's lesson and the board's win, and the walk that
+    // opens level 3.
     const std::string firstEvening =
         firstStartToLevelOneWon() + dump(26.8, dir / "won.json") + at(27.5, "tap 320 368") +
         screenshot(29.5, "map-walk") + dump(33.5, dir / "level2.json") + at(33.6, "tap 560 50") +
         screenshot(34.2, "ranking-unbound") + at(34.3, "tap 320 522") + screenshot(36.0, "ranking-world") +
-        dump(36.0, dir / "world.json") + at(36.2, "tap 320 157") + at(37.0, "tap 80 50") +
-        dump(39.0, dir / "lost.json") + screenshot(39.0, "ranking-lost") + at(39.5, "tap 320 157") +
-        dump(41.0, dir / "back.json") + at(41.2, "quit");
-    ASSERT_TRUE(play(first, "first-start", firstEvening, 43, "TOVA_AUTOPLAY=1"));
+        dump(36.0, dir / "world.json") + at(36.2, "tap 320 157") + at(37.0, "tap 80 50") + screenshot(37.6, "give-up") +
+        at(37.8, "tap 215 368") + dump(39.0, dir / "lost.json") + screenshot(39.0, "level-lost") +
+        at(39.5, "tap 215 158") +
+        // the retry: level 2 again, its lesson by its paths, then the board plays it through
+        dump(41.5, dir / "retry.json") + at(41.6, "tap 320 120") + lessonTwo(42.2) + at(48.5, "tap 320 120") +
+        screenshot(60.0, "level2-won") + at(60.2, "tap 320 368") +
+        // the walk opens level 3, with its lesson
+        dump(67.0, dir / "level3.json") + at(67.2, "quit");
+    ASSERT_TRUE(play(first, "first-start", firstEvening, 69, "TOVA_AUTOPLAY=1"));
     for (const char* name : {"home_bg.png", "news.txt", "server_banner.png", "server_notice.txt"}) {
         EXPECT_EQ(readFile(first.data() / name), readFile(fs::path(TOVA_GAME_DIR) / "server/res6" / name)) << name;
     }
@@ -233,7 +272,24 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
     EXPECT_TRUE(holds(dir / "level2.json", "GuideLayer")) << "the walk opened level 2 with its lesson";
     EXPECT_TRUE(holds(dir / "world.json", "RankNode")) << "the level's ranking";
     EXPECT_TRUE(holds(dir / "lost.json", "RankNode")) << "the short ranking of a lost level";
-    EXPECT_TRUE(holds(dir / "back.json", "MapLayer"));
+    EXPECT_TRUE(holds(dir / "retry.json", "GuideLayer")) << "the retry started level 2 again, with its lesson";
+    EXPECT_TRUE(holds(dir / "level3.json", "GuideLayer")) << "the won level 2 opened level 3 with its lesson";
+    const std::string log = readFile(dir / "first-start.log");
+    for (const char* end : {"board: level 1 won", "board: level 2 lost", "board: level 2 won"}) {
+        EXPECT_NE(log.find(end), std::string::npos) << end << "\n" << log;
+    }
+    // every move of the lessons cleared its chain: no move line of this evening cleared nothing
+    EXPECT_EQ(log.find(" cleared 0 "), std::string::npos) << log;
+
+    // Level 3, opened from the map, has a lesson of pairs: each walked by its finger path clears two gems.
+    ASSERT_TRUE(play(
+        first, "lesson-three",
+        lessonThree(1.0) + screenshot(5.3, "level3-lesson") + dump(19.5, dir / "level3-end.json") + at(19.6, "quit"),
+        21, "TOVA_SCENE=level TOVA_LEVEL=3"));
+    EXPECT_FALSE(holds(dir / "level3-end.json", "GuideLayer")) << "level 3's lesson was walked to its end";
+    const std::string three = readFile(dir / "lesson-three.log");
+    EXPECT_NE(three.find("board: move 9 chain 3 cleared 3"), std::string::npos) << three;
+    EXPECT_EQ(three.find(" cleared 0 "), std::string::npos) << three;
     int64_t firstId = 0;
     {
         Store store(first);
@@ -241,12 +297,12 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
         ASSERT_TRUE(player);
         firstId = player->getId();
         EXPECT_EQ(player->getLife(), 4) << "the lost level cost a life";
+        ASSERT_TRUE(DatabaseDao::getLevelStoreInfo(2)) << "level 2, won after the retry";
         LevelStoreInfo* won = DatabaseDao::getLevelStoreInfo(1);
         ASSERT_TRUE(won);
         EXPECT_GE(won->getScore(), 600);
         EXPECT_GE(won->getStars(), 1);
         EXPECT_LE(won->getStars(), 3);
-        EXPECT_FALSE(DatabaseDao::getLevelStoreInfo(2)) << "a lost level leaves no result";
         EXPECT_TRUE(DatabaseDao::getBadgeStoreInfo("huizhang_1")) << "level 1 earns the first badge";
     }
     withServerStore([&](devserver::GameStore& store) { EXPECT_TRUE(store.role(firstId)); });
@@ -267,8 +323,9 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
     // The first account comes back: its results reach the server at the login; the shop sells it a hammer and a
     // pack of coins, the badge panel shows its badge, and it sends every friend a life.
     const std::string shopping =
-        at(4.2, "tap 320 179") + at(5.0, "tap 435 926") + at(6.0, "tap 480 614") + at(9.0, "tap 480 365") +
-        screenshot(12.0, "shop") + at(12.5, "tap 320 115") + at(13.5, "tap 576 917") + screenshot(14.5, "badges") +
+        at(4.2, "tap 320 179") + at(5.0, "tap 435 926") + at(6.0, "tap 480 614") + screenshot(6.5, "shop-confirm") +
+        at(6.6, "tap 215 368") + at(9.0, "tap 480 365") + at(9.6, "tap 215 368") + screenshot(12.0, "shop") +
+        at(12.5, "tap 320 115") + at(13.5, "tap 576 917") + screenshot(14.5, "badges") +
         dump(14.5, dir / "badges.json") + at(15.0, "tap 65 892") + at(15.8, "tap 90 48") + at(16.8, "tap 130 767") +
         screenshot(17.2, "social-send") + at(17.4, "tap 420 80") + at(18.5, "quit");
     ASSERT_TRUE(play(first, "shopping", shopping, 19));
@@ -287,8 +344,9 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
         ASSERT_TRUE(role);
         EXPECT_EQ(role->coin, 60);
         EXPECT_EQ(role->life, 4);
-        ASSERT_EQ(store.levels(firstId).size(), 1u) << "the won level reached the server";
-        EXPECT_EQ(store.levels(firstId)[0].lid, 1);
+        std::set<int> won;
+        for (const auto& level : store.levels(firstId)) won.insert(level.lid);
+        EXPECT_EQ(won, (std::set<int>{1, 2})) << "the won levels reached the server";
         bool hammer = false;
         for (const devserver::PropRow& p : store.props(firstId)) hammer = hammer || p.goodId == 1;
         EXPECT_TRUE(hammer);
@@ -296,6 +354,22 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
         for (const devserver::MessageRow& m : store.messagesTo(secondId)) sent = sent || m.rid == firstId;
         EXPECT_TRUE(sent) << "the life sent to the second account waits on the server";
     });
+
+    // The hammer bought is used in a level: it clears the gem tapped after it, and the holding goes down, marked
+    // changed for the next login.
+    ASSERT_TRUE(play(first, "prop",
+                     at(1.5, "tap 245 50") + screenshot(1.8, "level-hammer-armed") + at(2.0, "tap " + cell(3, 4)) +
+                         screenshot(2.2, "level-hammer") + at(3.0, "quit"),
+                     4, "TOVA_SCENE=level TOVA_LEVEL=9"));
+    EXPECT_NE(readFile(dir / "prop.log").find("board: prop 1 used, 0 left"), std::string::npos)
+        << readFile(dir / "prop.log");
+    {
+        Store store(first);
+        PropStoreInfo* hammer = DatabaseDao::getPropStoreInfo(1);
+        ASSERT_TRUE(hammer);
+        EXPECT_EQ(hammer->getCountNum(), 0);
+        EXPECT_EQ(hammer->getStatus(), 1);
+    }
 
     // The second account finds the life in its message indicator and takes every gift.
     const fs::path secondDir = root() / second.name;
@@ -322,7 +396,8 @@ TEST_F(GamePlaythrough, AnEveningOfPlayKeepsEveryResult) {
 // acknowledged before, stays in both stores, and the second goes through once the server is back.
 TEST_F(GamePlaythrough, APurchaseSurvivesTheServerKilledAndRestarted) {
     const std::string shopping = at(4.2, "tap 320 179") + at(5.0, "tap 435 926") + at(6.0, "tap 480 614") +
-                                 at(13.0, "tap 480 365") + screenshot(17.0, "shop-after-restart") + at(17.5, "quit");
+                                 at(6.6, "tap 215 368") + at(13.0, "tap 480 365") + at(13.6, "tap 215 368") +
+                                 screenshot(17.0, "shop-after-restart") + at(17.5, "quit");
     const pid_t player = spawn(first, "shopping", shopping, 18);
     const fs::path log = root() / first.name / "shopping.log";
     ASSERT_TRUE(waitFor([&] { return readFile(log).find("is paid") != std::string::npos; })) << readFile(log);

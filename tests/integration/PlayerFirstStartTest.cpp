@@ -31,10 +31,8 @@ bool holds(const Json::Value& node, const std::string& className, bool visibleOn
 // The sample game's first start, end to end: tova-player (headless, paced to real time) against the devserver on a
 // free port of 127.0.0.1 with the game's own server content. The loading screen downloads the server's files into
 // the empty data directory, logs in, shows its start buttons, and the first one leads to the title scene. Files
-// stay in the build tree (player-first-start/).
-TEST(PlayerFirstStart, LoadingScreenUpdatesLogsInAndHandsOverToTheTitle) {
-    const fs::path dir = fs::current_path() / "player-first-start";
-    fs::remove_all(dir);
+// stay in the build tree (player-first-start/ and player-first-start-packed/).
+void playFirstStart(const fs::path& dir, const fs::path& assets) {
     fs::create_directories(dir / "data");
     devserver::DevServerOptions options;
     options.port = 0;
@@ -50,7 +48,7 @@ TEST(PlayerFirstStart, LoadingScreenUpdatesLogsInAndHandsOverToTheTitle) {
                                      << "at 5.0 dump " << (dir / "title.json").string() << "\n"
                                      << "at 5.1 quit\n";
     const std::string command = "SDL_AUDIODRIVER=dummy '" + std::string(TOVA_PLAYER_PATH) + "' --assets '" +
-                                TOVA_GAME_DIR + "' --data-dir '" + (dir / "data").string() + "' --server '" + url +
+                                assets.string() + "' --data-dir '" + (dir / "data").string() + "' --server '" + url +
                                 "tova/' --resources '" + url + "' --headless --paced --seconds 6 --input '" +
                                 (dir / "input.txt").string() + "' >'" + (dir / "player.log").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir / "player.log");
@@ -67,6 +65,35 @@ TEST(PlayerFirstStart, LoadingScreenUpdatesLogsInAndHandsOverToTheTitle) {
     EXPECT_TRUE(holds(title, "Menu"));
     const std::string log = readFile(dir / "player.log");
     EXPECT_EQ(log.find("LUA ERROR"), std::string::npos) << log;
+}
+
+TEST(PlayerFirstStart, LoadingScreenUpdatesLogsInAndHandsOverToTheTitle) {
+    const fs::path dir = fs::current_path() / "player-first-start";
+    fs::remove_all(dir);
+    playFirstStart(dir, TOVA_GAME_DIR);
+}
+
+// The same first start from what tova-pack makes of the game folder: encrypted scripts and level files, the rest
+// copied. The level files reach the data directory encrypted, as the phone keeps them.
+TEST(PlayerFirstStart, PackedGamePlaysItsFirstStart) {
+    const fs::path dir = fs::current_path() / "player-first-start-packed";
+    fs::remove_all(dir);
+    const fs::path pack = dir / "pack";
+    const std::string command = "'" + std::string(TOVA_PACK_PATH) + "' '" + TOVA_GAME_DIR + "' '" + pack.string() +
+                                "' >'" + (dir.string() + ".pack.log") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir.string() + ".pack.log");
+    const std::string home = readFile(pack / "assets" / "Home.lua");
+    EXPECT_EQ(home.size() % 16, 0u);
+    EXPECT_EQ(home.find("require"), std::string::npos);  // no source text left in the clear
+    EXPECT_EQ(readFile(pack / "assets" / "btn_green.png"), readFile(fs::path(TOVA_GAME_DIR) / "btn_green.png"));
+    EXPECT_NE(readFile(pack / "assets" / "lvl1"), readFile(fs::path(TOVA_GAME_DIR) / "lvl1"));
+    EXPECT_FALSE(fs::exists(pack / "assets" / "server"));
+    EXPECT_EQ(readFile(pack / "site" / "res6.list"), "home_bg.png,news.txt,server_banner.png,server_notice.txt");
+    EXPECT_NE(readFile(pack / "site" / "res6" / "md5.xml").find("news.txt"), std::string::npos);
+
+    playFirstStart(dir, pack / "assets");
+    EXPECT_NE(readFile(dir / "player.log").find("packed game: scripts are decrypted"), std::string::npos);
+    EXPECT_NE(readFile(dir / "data" / "lvl1"), readFile(fs::path(TOVA_GAME_DIR) / "lvl1"));  // copied encrypted
 }
 
 }  // namespace

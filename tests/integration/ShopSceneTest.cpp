@@ -82,11 +82,19 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    static bool runUntil(const std::function<bool()>& done) { return stepUntil(done, [] { frames(1); }); }
+    static bool runUntil(const std::function<bool()>& done) {
+        return stepUntil(done, [] { frames(1); });
+    }
     static void tap(float x, float y) {
         engine::TouchDispatcher* touches = engine::Director::shared()->getTouchDispatcher();
         touches->touchBegan(1, engine::Point(x, y));
         touches->touchEnded(1, engine::Point(x, y));
+    }
+    // A buy button's tap, and the pay button of the question it asks.
+    static void buy(float x, float y) {
+        tap(x, y);
+        frames(30);     // the question pops in
+        tap(215, 368);  // its first button: pay
     }
     // The text of a label of the shop's layer, by its tag.
     static std::string text(int tag) {
@@ -124,16 +132,25 @@ protected:
     HoldingJavaSide side;
 };
 
-// A tap on each buy button runs the whole purchase; the counts on screen follow the store.
+// A tap on each buy button asks first, with the price; yes runs the whole purchase, the counts on screen follow
+// the store and a note says the purchase went through.
 TEST_F(ShopScene, PurchasesChangeTheCountsOnScreen) {
     ASSERT_NO_FATAL_FAILURE(logIn());
     EXPECT_EQ(text(201), "锤子 ×0");
 
-    tap(480, 960 * 0.64f);  // buy one hammer
+    EXPECT_EQ(text(301), "单价 ¥2.00");
+    buy(480, 960 * 0.64f);  // one hammer
     ASSERT_TRUE(runUntil([] { return text(201) == "锤子 ×1"; })) << text(201);
-    tap(480, 960 * 0.51f);  // one shuffle
+    frames(40);
+    EXPECT_EQ(text(400), "购买成功！");
+    buy(480, 960 * 0.51f);  // one shuffle
     ASSERT_TRUE(runUntil([] { return text(202) == "重排 ×1"; })) << text(202);
-    tap(480, 960 * 0.38f);  // the coin pack
+    tap(480, 960 * 0.38f);  // the coin pack, asked and not paid: nothing changes
+    frames(30);
+    tap(425, 368);
+    frames(60);
+    EXPECT_EQ(text(100), "金币：40");
+    buy(480, 960 * 0.38f);  // the coin pack
     ASSERT_TRUE(runUntil([] { return text(100) == "金币：100"; })) << text(100);
     EXPECT_EQ(text(201), "锤子 ×1");
 }
@@ -143,9 +160,9 @@ TEST_F(ShopScene, PurchasesChangeTheCountsOnScreen) {
 TEST_F(ShopScene, ASecondBuyWhileAPageIsOpenWaitsForTheFirst) {
     ASSERT_NO_FATAL_FAILURE(logIn());
     side.hold = true;
-    tap(480, 960 * 0.64f);  // a hammer: its page stays open
+    buy(480, 960 * 0.64f);  // a hammer: its page stays open
     ASSERT_TRUE(runUntil([&] { return side.heldHandles.size() == 1 && dialogCount() == 0; }));
-    tap(480, 960 * 0.51f);  // a shuffle
+    buy(480, 960 * 0.51f);  // a shuffle: refused
     tap(480, 960 * 0.38f);  // the coin pack: the wait is over the page already
     frames(30);
     EXPECT_EQ(side.heldHandles.size(), 1u);
@@ -155,7 +172,7 @@ TEST_F(ShopScene, ASecondBuyWhileAPageIsOpenWaitsForTheFirst) {
     ActivityCallbacks::payCallback(side.heldHandles[0]);  // the page ends unpaid
     ASSERT_TRUE(runUntil([] { return dialogCount() == 0; }));
     side.hold = false;
-    tap(480, 960 * 0.64f);
+    buy(480, 960 * 0.64f);
     ASSERT_TRUE(runUntil([] { return text(201) == "锤子 ×1"; })) << text(201);
     EXPECT_EQ(text(202), "重排 ×0");
 }

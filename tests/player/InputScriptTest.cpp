@@ -61,6 +61,17 @@ TEST(InputScriptTest, DragMovesItsFingerOverItsTime) {
     EXPECT_TRUE(script->finished());
 }
 
+TEST(InputScriptTest, DragAlongAPathKeepsOneSpeedThroughEveryPoint) {
+    // 300 down, then 100 across: a quarter of the time covers 100 of the 400 units, the bend comes at 0.75
+    auto script = InputScript::parse("at 1 drag 100 500 100 200 200 200 over 2\n", nullptr);
+    ASSERT_TRUE(script);
+    Recorder sink;
+    for (double now : {1.0, 1.5, 2.5, 2.75, 3.0}) script->update(now, sink);
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"began 100 500", "moved 100 400", "moved 100 200", "moved 150 200",
+                                                    "moved 200 200", "ended 200 200"}));
+    EXPECT_TRUE(script->finished());
+}
+
 TEST(InputScriptTest, BadLinesAreRefusedWithTheirNumber) {
     struct Case {
         const char* line;
@@ -69,7 +80,8 @@ TEST(InputScriptTest, BadLinesAreRefusedWithTheirNumber) {
     for (const Case c :
          {Case{"tap 1 2", "at SECONDS"}, Case{"at x tap 1 2", "at SECONDS"}, Case{"at -1 tap 1 2", "at SECONDS"},
           Case{"at 1 tap 1", "tap X Y"}, Case{"at 1 tap 1 two", "tap X Y"}, Case{"at 1 drag 1 2 3 4", "drag"},
-          Case{"at 1 drag 1 2 3 4 over -1", "drag"}, Case{"at 1 key", "key"}, Case{"at 1 text hello", "text"},
+          Case{"at 1 drag 1 2 3 4 over -1", "drag"}, Case{"at 1 drag 1 2 3 4 5 over 1", "drag"},
+          Case{"at 1 drag 1 2 over 1", "drag"}, Case{"at 1 key", "key"}, Case{"at 1 text hello", "text"},
           Case{"at 1 text \"open", "text"}, Case{"at 1 screenshot", "screenshot FILE"}, Case{"at 1 quit now", "quit"},
           Case{"at 1 jump 3", "unknown command"}}) {
         std::string error;
@@ -83,3 +95,18 @@ TEST(InputScriptTest, BadLinesAreRefusedWithTheirNumber) {
 }
 
 }  // namespace
+
+// A run of the input alone ends at its first quit, else a second after its last command has played out.
+TEST(InputScriptTest, EndsAtItsQuitOrASecondAfterItsLastCommand) {
+    struct Case {
+        const char* text;
+        double end;
+    };
+    for (const Case& c : {Case{"at 7 tap 1 1\n", 8}, Case{"at 2 drag 0 0 9 9 over 3\nat 4 tap 1 1\n", 6},
+                          Case{"at 1 tap 1 1\nat 2.5 quit\nat 9 tap 1 1\n", 2.5}, Case{"", 1}}) {
+        std::string error;
+        auto script = InputScript::parse(c.text, &error);
+        ASSERT_TRUE(script) << error;
+        EXPECT_DOUBLE_EQ(script->endTime(), c.end) << c.text;
+    }
+}

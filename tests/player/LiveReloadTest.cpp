@@ -87,6 +87,22 @@ TEST_F(LiveReloadTest, TheStoreDownloadsAndEditorFilesDoNotCount) {
     }
 }
 
+// The game's own saves, new or replacing a file the watcher had seen, do not restart it; other files still do.
+TEST_F(LiveReloadTest, TheGamesOwnSavesDoNotCount) {
+    write("data/best.txt", "10");
+    run(1);
+    reloads.clear();
+    const std::string saves[] = {(root / "data" / "best.txt").string(), (root / "data" / "new.txt").string()};
+    watcher->setIgnored([&](const std::string& path) { return path == saves[0] || path == saves[1]; });
+    write("data/best.txt", "12");
+    write("data/new.txt", "first");
+    run(1);
+    EXPECT_TRUE(reloads.empty());
+    write("data/Board.lua", "-- an update");
+    run(1);
+    EXPECT_EQ(reloads.size(), 1u);
+}
+
 TEST_F(LiveReloadTest, ReloadByHandTakesTheFilesAsTheyAreAfterwards) {
     write("assets/Home.lua", "-- v2");
     watcher->reloadNow("F6");

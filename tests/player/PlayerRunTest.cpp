@@ -323,3 +323,18 @@ TEST_F(PlayerRunTest, WindowSizeAndZoomSurviveARestart) {
 }
 
 }  // namespace
+
+// Without --seconds a headless run plays its whole input, past the five seconds of a run without one; a run cut
+// short says which line it did not reach.
+TEST_F(PlayerRunTest, InputWithoutSecondsRunsToItsEnd) {
+    const fs::path late = root / "late.png", input = root / "input.txt";
+    std::ofstream(input) << "at 6.5 screenshot " << late.string() << "\n";
+    PlayerExit whole = runPlayer("--headless --size 64x64 " + dirs() + " --input " + input.string());
+    EXPECT_EQ(whole.status, 0) << whole.output;
+    EXPECT_TRUE(fs::exists(late)) << whole.output;
+    EXPECT_EQ(whole.output.find("before the input's"), std::string::npos) << whole.output;
+
+    PlayerExit cut = runPlayer("--headless --seconds 0.5 --size 64x64 " + dirs() + " --input " + input.string());
+    EXPECT_NE(cut.output.find("the run ended at 0.50 s, before the input's line 1 (at 6.50 s)"), std::string::npos)
+        << cut.output;
+}

@@ -66,6 +66,11 @@ TEST(PlayerSettingsTest, ParsesEveryOption) {
     EXPECT_EQ(s->resources, "http://r/");
 
     EXPECT_DOUBLE_EQ(*parse({"--headless"})->runSeconds(), 5.0);  // headless runs stop by themselves
+    auto played = parse({"--headless", "--input", "taps.txt"});
+    played->inputEnd = 12;  // as the loaded input says
+    EXPECT_DOUBLE_EQ(*played->runSeconds(), 12);
+    played->seconds = 3;
+    EXPECT_DOUBLE_EQ(*played->runSeconds(), 3);  // --seconds still holds
 
     auto measured = parse({"--headless", "--frames", "300", "--uncapped", "--stats"});
     ASSERT_TRUE(measured);

@@ -7,10 +7,12 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/gles2/Gles2Renderer.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionScene.h"
 
 using namespace engine;
 
@@ -333,4 +335,55 @@ TEST_F(PixelTest, OnlyFramesAskedForAreReadBack) {
     sprite->setPosition(30, 30);
     director()->advance(1.0 / 60);
     EXPECT_FALSE(view->hasLatestFrame());  // the kept frame is now an old one
+}
+
+// Filled and outlined shapes land where their coordinates say, in the node's space, in one draw call.
+TEST_F(PixelTest, DrawNodeFillsAndOutlinesShapes) {
+    DrawNode* drawing = DrawNode::create();
+    drawing->drawRect(Point(10, 10), Point(60, 40), Color4B(255, 0, 0, 255));                 // filled
+    drawing->drawRect(Point(80, 10), Point(180, 60), Color4B(0, 255, 0, 255), false, 4);      // outlined
+    drawing->drawCircle(Point(50, 130), 30, Color4B(0, 0, 255, 255));                         // disc
+    drawing->drawCircle(Point(140, 130), 30, Color4B(255, 255, 0, 255), false, 4);            // ring
+    drawing->drawSegment(Point(10, 190), Point(190, 190), 6, Color4B(255, 255, 255, 128));     // half white
+    drawing->drawPolygon({Point(100, 70), Point(130, 70), Point(115, 100)}, Color4B(255, 0, 255, 255));
+    scene->addChild(drawing);
+    render();
+    expectNear(at(35, 25), Color4B(255, 0, 0, 255));
+    expectNear(at(5, 25), Color4B(0, 0, 0, 255));
+    expectNear(at(80, 35), Color4B(0, 255, 0, 255));    // the outline's left edge
+    expectNear(at(130, 35), Color4B(0, 0, 0, 255));     // nothing inside it
+    expectNear(at(50, 130), Color4B(0, 0, 255, 255));
+    expectNear(at(50, 158), Color4B(0, 0, 255, 255));   // near the disc's rim
+    expectNear(at(140, 160), Color4B(255, 255, 0, 255));  // on the ring
+    expectNear(at(140, 130), Color4B(0, 0, 0, 255));      // its empty middle
+    expectNear(at(100, 190), Color4B(128, 128, 128, 255), 4);
+    expectNear(at(115, 80), Color4B(255, 0, 255, 255));
+    EXPECT_EQ(renderer->getDrawCalls(), 1u);
+
+    drawing->setPosition(Point(20, 0));  // the shapes move with their node
+    render();
+    expectNear(at(75, 25), Color4B(255, 0, 0, 255));
+}
+
+// Half-way through, a slide shows both scenes side by side and a cross-fade mixes them.
+TEST_F(PixelTest, TransitionsShowBothScenesHalfWay) {
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    render();
+    Scene* blue = Scene::create();
+    blue->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
+    director()->replaceScene(TransitionSlideInL::create(1, blue));
+    director()->advance(0.5 - 1.0 / 60);  // the frame that follows is drawn half-way
+    render();
+    expectNear(at(50, 100), Color4B(0, 0, 255, 255));   // the incoming scene, from the left
+    expectNear(at(150, 100), Color4B(255, 0, 0, 255));  // the outgoing one still under the rest
+    director()->advance(1);
+    render();
+    expectNear(at(150, 100), Color4B(0, 0, 255, 255));
+
+    Scene* green = Scene::create();
+    green->addChild(LayerColor::create(Color4B(0, 255, 0, 255)));
+    director()->replaceScene(TransitionCrossFade::create(1, green));
+    director()->advance(0.5 - 1.0 / 60);
+    render();
+    expectNear(at(100, 100), Color4B(0, 128, 128, 255), 8);
 }

@@ -131,7 +131,10 @@ TEST_F(LuaTest, LoaderFailuresUseTheirTexts) {
     ScriptFiles files;
     files.write("bad.lua", "local = 1");
     lua->executeString("require('missing.mod')");
-    EXPECT_TRUE(logged("can not get file data of missing/mod.lua"));
+    // one error that says where it looked, and nothing logged before it
+    EXPECT_TRUE(logged("module 'missing.mod' not found"));
+    EXPECT_TRUE(logged("no file 'missing/mod.lua' through FileUtils"));
+    EXPECT_FALSE(logged("can not get file data"));
     lua->executeString("require('bad')");
     EXPECT_TRUE(logged("error loading module bad from file bad.lua :\n\t"));
 }

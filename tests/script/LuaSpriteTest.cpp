@@ -56,3 +56,20 @@ TEST_F(LuaTest, LabelsLayersAndBarsFromScript) {
     EXPECT_EQ(eval("field:isShowingPlaceHolder()"), "true");
     EXPECT_EQ(eval("bar:getPercentage()"), "40");
 }
+
+// Shapes and transitions as a script makes them: a polygon from a list of points, a bad point named by its place.
+TEST_F(LuaTest, DrawingsAndTransitionsFromScript) {
+    run(R"(
+        d = DrawNode:create()
+        d:drawPolygon({Point(0, 0), Point(80, 0), Point(40, 60)}, Color4B(0, 200, 0, 255))
+        d:drawPolygon({Point(0, 0), Point(80, 0), Point(80, 80), Point(0, 80)}, Color4B(0, 0, 0, 255), false, 2)
+        d:drawCircle(Point(0, 0), 10, Color4B(255, 0, 0, 255))
+        ok, message = pcall(function() d:drawPolygon({Point(0, 0), 5, Point(1, 1)}, Color4B(0, 0, 0, 255)) end)
+        fade = TransitionFade:create(0.5, Scene:create(), Color3B(255, 255, 255))
+    )");
+    EXPECT_EQ(eval("d:getTriangleCount() > 10"), "true");
+    EXPECT_EQ(eval("ok"), "false");
+    EXPECT_NE(eval("message").find("point 2 of argument #2 is 'number'; 'Point' expected"), std::string::npos)
+        << eval("message");
+    EXPECT_EQ(eval("tolua.type(fade) .. ' ' .. fade:getDuration()"), "TransitionFade 0.5");
+}

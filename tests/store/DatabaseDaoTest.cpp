@@ -116,7 +116,8 @@ TEST_F(Dao, StartUpKeepsTheStoreOnlyWhenTheRecordedVersionIsTheBuiltInOne) {
         if (c.logLine) {
             EXPECT_TRUE(logged(c.logLine));
         }
-        EXPECT_TRUE(logged("create database: " + storePath()));
+        // only a store made anew says it was created
+        EXPECT_EQ(logged("create database: " + storePath()), !c.keeps);
         EXPECT_EQ(tablesInFile().size(), 13u);
         const std::string aside = storePath() + ".unreadable-1";
         EXPECT_EQ(std::filesystem::exists(aside), c.movedAside);

@@ -108,9 +108,12 @@ def rounded_panel(width, height, radius, fill, border, border_width, header):
         if d > 0.5:
             return (0, 0, 0, 0)
         edge = clamp(-d - border_width + 0.5)
-        colour = list(header if y < height * 0.2 else fill)
+        # the header reaches down past the panel's count (held / total, yellow with an orange border, at 0.74 of
+        # the screen's height: 0.2 of the panel down on a 1136-high screen, 0.24 on a 960-high one), and is dark
+        # enough for that yellow to read on it
+        colour = list(header if y < height * 0.28 else fill)
         # a soft stripe pattern so the panel reads as a board, not a flat box
-        if y >= height * 0.2 and (y // 24) % 2:
+        if y >= height * 0.28 and (y // 24) % 2:
             colour = [int(c * 0.96) for c in colour]
         colour = [int(f * edge + b * (1 - edge)) for f, b in zip(colour, border)]
         return (*colour, int(255 * clamp(0.5 - d)))
@@ -156,7 +159,7 @@ def main():
     png(GAME / "huizhang_big_1.png", 120, 120, medal(None, hue=0.12))
     png(GAME / "huizhang_big_2.png", 120, 120, medal(None, hue=0.58))
     png(GAME / "bk_huizhang.png", 600, 900,
-        rounded_panel(600, 900, 36, (250, 236, 200), (150, 90, 40), 8, (220, 150, 60)))
+        rounded_panel(600, 900, 36, (250, 236, 200), (150, 90, 40), 8, (125, 62, 30)))
     png(GAME / "bk_huizhang_bg.png", 640, 1136, backdrop)
     png(GAME / "btn_return.png", 80, 80, return_button())
     png(GAME / "bk_curtain.png", 352, 1136, curtain_half())

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Synthesises the sample game's sounds as 16-bit mono WAV, with the standard library only: a chime for gems that
-clear, a rising run of notes for a won level and a falling one for a lost level, and the host's screen sounds: two
-soft notes up as the social panel opens, two down as it closes, and the marker's footsteps on the world map.
+clear, a rising run of notes for a won level and a falling one for a lost level, a soft tick for a gem touched and
+a short note for each gem a chain links, and the host's screen sounds: two soft notes up as the social panel opens,
+two down as it closes, and the marker's footsteps on the world map.
 
 Run from the repository root: tools/assets/make_game_sounds.py; it rewrites game/clear.wav, game/win.wav,
-game/lose.wav, game/open_notify_dlg.mp3, game/close_notify_dlg.mp3 and game/map_foot.mp3. The host asks for the
-last three under those names; SDL_mixer tells a sound's format from its bytes, so they hold WAV data as the others.
+game/lose.wav, game/touch.wav, game/link.wav, game/open_notify_dlg.mp3, game/close_notify_dlg.mp3 and
+game/map_foot.mp3. The host asks for the last three under those names; SDL_mixer tells a sound's format from its
+bytes, so they hold WAV data as the others.
 """
 import math
 import struct
@@ -41,6 +43,8 @@ game = Path(__file__).resolve().parents[2] / "game"
 write(game / "clear.wav", note(1320, 0.12) + note(1760, 0.18))
 write(game / "win.wav", sum((note(f, 0.16) for f in (523, 659, 784, 1047)), []) + note(1047, 0.4))
 write(game / "lose.wav", sum((note(f, 0.2) for f in (392, 330, 262)), []) + note(196, 0.5))
+write(game / "touch.wav", note(880, 0.07, 0.25))
+write(game / "link.wav", note(1175, 0.09, 0.3))
 write(game / "open_notify_dlg.mp3", note(784, 0.08, 0.25) + note(1175, 0.16, 0.25))
 write(game / "close_notify_dlg.mp3", note(1175, 0.08, 0.25) + note(784, 0.16, 0.25))
 write(game / "map_foot.mp3", sum((step() for _ in range(6)), []))  # six steps over the marker's 3 s walk

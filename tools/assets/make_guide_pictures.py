@@ -276,6 +276,33 @@ def board_gem():
     return size, size, layers(gem, shine)
 
 
+# The bars alone, laid over a gem of the board that is locked in a prison.
+def board_bars():
+    size = 74
+    c = size / 2
+
+    def bars(x, y):
+        d = min(min(abs(x - bx) for bx in (14, 29, 45, 60)) - 2.5,
+                box_distance(x, y, c, 6, 33, 4, 2), box_distance(x, y, c, 68, 33, 4, 2))
+        if not (4 <= y <= 70):
+            d = max(d, 1)
+        return shape(d, (170, 176, 186), (60, 64, 74), 1.5)
+
+    return size, size, layers(bars)
+
+
+# One piece of the line a chain draws: a light bar with round ends, 76 long (a cell's pitch) and 16 high; the
+# board stretches and turns it from one gem's centre to the next.
+def board_link():
+    width, height = 76, 16
+
+    def bar(x, y):
+        d = segment_distance(x, y, 8, 8, width - 8, 8) - 6
+        return shape(d, (255, 255, 255), (200, 200, 210), 1.5)
+
+    return width, height, layers(bar)
+
+
 def board_select():
     size = 74
 
@@ -304,3 +331,5 @@ write(game / "badge_1.png", badge())
 write(game / "images" / "board_cell.png", board_cell())
 write(game / "images" / "board_gem.png", board_gem())
 write(game / "images" / "board_select.png", board_select())
+write(game / "images" / "board_bars.png", board_bars())
+write(game / "images" / "board_link.png", board_link())

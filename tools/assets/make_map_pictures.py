@@ -123,17 +123,24 @@ def star(size):
 
 
 def figure_frame(width, height):
-    """A pin: a round frame whose centre is at (0.41, 0.645) of the picture, where the friend's picture goes."""
+    """A pin: a round frame whose centre is at (0.41, 0.645) of the picture, where the friend's picture goes; a
+    drawn face fills it, so that a pin whose picture is not there (the player's own, before any picture is
+    known) still shows someone."""
     cx, cy = width * 0.41, height * (1 - 0.645)
     r = 46
+    inner = r - 5
+    face = avatar(2 * inner, (255, 220, 190), (90, 60, 40), (240, 130, 60))
 
     def pixel(x, y):
         d = math.hypot(x - cx, y - cy)
         # the pointer below the frame
-        if y > cy and abs(x - cx) < (height - y) * 0.5 and y < height - 2:
+        if y > cy and abs(x - cx) < (height - y) * 0.5 and y < height - 2 and d >= r:
             return (250, 250, 250, 255)
         if d < r:
-            return (250, 250, 250, 255) if d > r - 5 else (200, 200, 200, 255)
+            if d > inner:
+                return (250, 250, 250, 255)
+            fr, fg, fb, fa = face(x - (cx - inner), y - (cy - inner))
+            return (fr, fg, fb, 255) if fa else (200, 200, 200, 255)
         if d < r + 2:
             return (120, 120, 120, int(255 * clamp(r + 2 - d)))
         return (0, 0, 0, 0)

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws the pictures the social panel, the message indicator and the ranking panel name: the panel and its rows,
-check boxes, the message button and its badge, the default player picture, and the captions (in a small block
-font, so no font file is needed), with the standard library only.
+check boxes, the message button and its badge, the default player picture, and the captions, in Chinese as the
+game's texts are, drawn with the CJK font scripts/setup installs (fonts-droid-fallback) through Pillow (Debian's
+python3-pil, also installed by scripts/setup).
 
-Run from the repository root: tools/assets/make_social_pictures.py; it rewrites those files at the top of game/.
+Run from the repository root: tools/assets/make_social_pictures.py (with Debian's /usr/bin/python3, which finds
+Pillow); it rewrites those files at the top of game/.
 """
 import math
 import sys
@@ -13,33 +15,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from pngfile import png  # noqa: E402
 
 GAME = Path(__file__).resolve().parents[2] / "game"
-
-# A 5 x 7 block font: one string of five columns per row, top to bottom.
-FONT = {
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
-    "C": ["01111", "10000", "10000", "10000", "10000", "10000", "01111"],
-    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
-    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
-    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
-    "G": ["01111", "10000", "10000", "10011", "10001", "10001", "01111"],
-    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "I": ["11111", "00100", "00100", "00100", "00100", "00100", "11111"],
-    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
-    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
-    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
-    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
-    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
-    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
-    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
-    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
-    "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
-    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
-    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
-    " ": ["00000"] * 7,
-}
+CJK_FONT = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"
 
 
 def clamp(v):
@@ -48,20 +24,29 @@ def clamp(v):
 
 def text_cover(text, width, height, cell, middle=0.5):
     """How much of each pixel the text covers (0..1), the text centred across width and on the line at middle of
-    height (a fraction from the top), in blocks of cell pixels."""
-    text_w = len(text) * 6 * cell - cell
-    left = (width - text_w) / 2
-    top = height * middle - 7 * cell / 2
+    height (a fraction from the top), about 7.5 cell pixels high (shrunk to fit the width)."""
+    if not text:
+        return lambda x, y: 0.0
+    from PIL import Image, ImageDraw, ImageFont
+    size = int(cell * 7.5)
+    while True:
+        font = ImageFont.truetype(CJK_FONT, size)
+        left, top, right, bottom = font.getbbox(text)
+        if right - left <= width - 8 or size <= 10:
+            break
+        size -= 1
+    mask = Image.new("L", (width, height), 0)
+    draw = ImageDraw.Draw(mask)
+    x = (width - (right - left)) / 2 - left
+    y = height * middle - (bottom - top) / 2 - top
+    # a touch of stroke makes the thin strokes of the font read at button sizes
+    draw.text((x, y), text, font=font, fill=255, stroke_width=1 if size >= 20 else 0, stroke_fill=255)
+    pixels = mask.load()
 
-    def cover(x, y):
-        cx = (x - left) / cell
-        cy = (y - top) / cell
-        if cx < 0 or cy < 0 or cy >= 7:
-            return 0.0
-        index, column = divmod(int(cx), 6)
-        if index >= len(text) or column >= 5:
-            return 0.0
-        return 1.0 if FONT[text[index]][int(cy)][column] == "1" else 0.0
+    def cover(px, py):
+        if 0 <= px < width and 0 <= py < height:
+            return pixels[int(px), int(py)] / 255
+        return 0.0
     return cover
 
 
@@ -95,10 +80,12 @@ def caption(width, height, text, ink, cell=4, outline=(70, 40, 20)):
     cover = text_cover(text, width, height, cell)
 
     def pixel(x, y):
-        if cover(x, y):
-            return (*ink, 255)
+        t = cover(x, y)
         near = max(cover(x + dx, y + dy) for dx in (-2, 0, 2) for dy in (-2, 0, 2))
-        return (*outline, 255) if near else (0, 0, 0, 0)
+        if not near:
+            return (0, 0, 0, 0)
+        colour = [int(o * (1 - t) + i * t) for o, i in zip(outline, ink)]
+        return (*colour, int(255 * near))
     return pixel
 
 
@@ -173,31 +160,32 @@ def main():
     green, dark_green = (90, 180, 80), (40, 110, 40)
     png(GAME / "bk_op.png", 640, 1136, lambda x, y: (10, 8, 20, 150))
     png(GAME / "bk_social.png", 585, 760, box(585, 760, 36, cream, brown, 8))
-    for name, text in (("lbl_friend.png", "FRIENDS"), ("lbl_hep_friends.png", "HELP FRIENDS"),
-                       ("lbl_get_gift.png", "GIFTS"), ("tv_prop_world_top_title.png", "RANKING"),
-                       ("tv_loser_top_title.png", "TOP 3")):
+    for name, text in (("lbl_friend.png", "好友"), ("lbl_hep_friends.png", "帮助好友"),
+                       ("lbl_get_gift.png", "收到的礼物"), ("tv_prop_world_top_title.png", "排行榜"),
+                       ("tv_loser_top_title.png", "前三名")):
         png(GAME / name, 320, 48, caption(320, 48, text, orange, 4))
     png(GAME / "tv_friend_top_bar_notice.png", 520, 64, box(520, 64, 14, (255, 226, 160), (200, 150, 70), 3))
     png(GAME / "tv_store_xin.png", 100, 90, heart(100, 90, (230, 50, 70)))
     png(GAME / "bk_social_bar.png", 520, 80, box(520, 80, 16, (255, 250, 235), (200, 170, 120), 3))
     png(GAME / "btn_sound.png", 50, 50, box(50, 50, 8, (255, 255, 255), (120, 100, 70), 4))
     png(GAME / "sound_effective.png", 44, 44, check_mark(44))
-    png(GAME / "lbl_select_all.png", 80, 36, caption(80, 36, "ALL", orange, 4))
-    png(GAME / "lbl_get_gifts.png", 140, 56, box(140, 56, 14, green, dark_green, 4, "GIFTS"))
-    png(GAME / "lbl_help.png", 140, 56, box(140, 56, 14, green, dark_green, 4, "HELP"))
-    png(GAME / "lbl_close.png", 150, 40, caption(150, 40, "CLOSE", (255, 255, 255)))
-    png(GAME / "lbl_close_gray.png", 150, 40, caption(150, 40, "CLOSE", (200, 200, 200), outline=(90, 90, 90)))
-    png(GAME / "lbl_get.png", 150, 40, caption(150, 40, "ASK", (255, 255, 255)))
-    png(GAME / "lbl_send.png", 150, 40, caption(150, 40, "SEND", (255, 255, 255)))
-    png(GAME / "lbl_clear.png", 170, 40, caption(170, 40, "ACCEPT", (255, 255, 255)))
+    png(GAME / "lbl_select_all.png", 80, 36, caption(80, 36, "全选", orange, 4))
+    png(GAME / "lbl_get_gifts.png", 140, 56, box(140, 56, 14, green, dark_green, 4, "领取"))
+    png(GAME / "lbl_help.png", 140, 56, box(140, 56, 14, green, dark_green, 4, "求助"))
+    png(GAME / "lbl_close.png", 150, 40, caption(150, 40, "关闭", (255, 255, 255)))
+    png(GAME / "lbl_close_gray.png", 150, 40, caption(150, 40, "关闭", (200, 200, 200), outline=(90, 90, 90)))
+    png(GAME / "lbl_get.png", 150, 40, caption(150, 40, "索要", (255, 255, 255)))
+    png(GAME / "lbl_send.png", 150, 40, caption(150, 40, "赠送", (255, 255, 255)))
+    png(GAME / "lbl_clear.png", 170, 40, caption(170, 40, "接受", (255, 255, 255)))
     png(GAME / "morentouxiang.png", 70, 70, avatar(70))
+    png(GAME / "icon_coin.png", 48, 48, box(48, 48, 24, (255, 205, 70), (170, 110, 20), 4, "¥", (170, 110, 20), 3))
     png(GAME / "xiaoxiicon.png", 90, 90, envelope(90, (255, 255, 255), (200, 120, 60)))
     png(GAME / "xiaoxiicon2.png", 90, 90, envelope(90, (225, 225, 225), (170, 100, 50)))
     png(GAME / "xiaoxiicon_shuzibeijing.png", 36, 36, disc(36, (230, 40, 50), (255, 255, 255), 3))
     png(GAME / "tv_prop_play_bt_bg.png", 540, 72, box(540, 72, 16, (255, 248, 225), (210, 160, 90), 3))
-    png(GAME / "bangdingguanggao.png", 520, 220, box(520, 220, 24, (255, 236, 190), brown, 5, "BIND TO SEE", brown, 5, 0.3))
-    png(GAME / "tv_qq_bt.png", 200, 64, box(200, 64, 16, (70, 150, 230), (30, 80, 150), 4, "LOGIN"))
-    png(GAME / "yaoqinggengduohaoyou.png", 300, 64, box(300, 64, 16, green, dark_green, 4, "INVITE"))
+    png(GAME / "bangdingguanggao.png", 520, 220, box(520, 220, 24, (255, 236, 190), brown, 5, "绑定后查看好友", brown, 5, 0.3))
+    png(GAME / "tv_qq_bt.png", 200, 64, box(200, 64, 16, (70, 150, 230), (30, 80, 150), 4, "登录"))
+    png(GAME / "yaoqinggengduohaoyou.png", 300, 64, box(300, 64, 16, green, dark_green, 4, "邀请好友"))
 
 
 if __name__ == "__main__":
