@@ -3,7 +3,8 @@
 #   "address;undefined" AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (scripts/test)
 #   "thread"            ThreadSanitizer (scripts/sanitize thread)
 # Every report stops the program (no recovery), so a test that trips one fails. The run-time options and the leak
-# suppressions live in scripts/sanitizer-env, which the scripts source before ctest.
+# suppressions live in tests/sanitizers/options: every test gets them from CMake (cmake/TovaTesting.cmake), and
+# scripts/sanitizer-env exports them for hand runs.
 set(TOVA_SANITIZE "" CACHE STRING "Sanitizers for the whole build: empty, \"address;undefined\" or \"thread\"")
 
 if(TOVA_SANITIZE)

@@ -1,12 +1,13 @@
 -- The badge panel and the stage curtain in the sample game: a button that opens the panel over the scene it is
 -- put on, the badges a won level earns, and the curtain that opens over a level as it starts.
+local Pictures = require("Pictures")
 local Badges = {}
 
 local size = Director:getInstance():getWinSize()
 
 -- A medal button at position on layer; its tap opens the badge panel over the layer's scene.
 function Badges.addButton(layer, position)
-    local item = MenuItemImage:create("huizhang_big_1.png", "huizhang_big_1.png")
+    local item = Pictures.item("huizhang_big_1.png", "huizhang_big_1.png", 120, 120)
     item:setScale(0.6)
     item:registerScriptTapHandler(function()
         BadgeLayer:create(layer:getParent() or layer)

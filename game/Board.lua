@@ -13,6 +13,7 @@
 -- as a chain clears (the report of BoardRules:clear with the chain's length), refused(length) for a touch that
 -- cleared nothing, settled() when the board is still again, and hammered(report) after the hammer.
 
+local Pictures = require("Pictures")
 local Rules = require("BoardRules")
 
 local Board = {}
@@ -46,7 +47,7 @@ function Board.new(layer, listener, layout, seedOffset)
     for c = 0, COLUMNS - 1 do
         self.sprites[c] = {}
         for r = 0, ROWS - 1 do
-            local well = Sprite:create("images/board_cell.png")
+            local well = Pictures.sprite("images/board_cell.png")
             well:setPosition(self:centre(c, r))
             layer:addChild(well, Z_WELL)
             self.sprites[c][r] = self:spriteFor(self.rules.cells[c][r], self:centre(c, r))
@@ -93,14 +94,14 @@ end
 function Board:spriteFor(cell, position)
     local sprite
     if cell.kind == "virus" then
-        sprite = Sprite:create("bingdu_" .. cell.stage .. ".png")
+        sprite = Pictures.sprite("bingdu_" .. cell.stage .. ".png")
     elseif cell.kind == "iron" then
-        sprite = Sprite:create("tiekuai_" .. cell.stage .. ".png")
+        sprite = Pictures.sprite("tiekuai_" .. cell.stage .. ".png")
     else
-        sprite = Sprite:create("images/board_gem.png")
+        sprite = Pictures.sprite("images/board_gem.png")
         sprite:setColor(PALETTE[cell.colour])
         if cell.caged then
-            local bars = Sprite:create("images/board_bars.png")
+            local bars = Pictures.sprite("images/board_bars.png")
             local size = sprite:getContentSize()
             bars:setPosition(Point(size.width / 2, size.height / 2))
             sprite:addChild(bars, 1, 1)
@@ -191,7 +192,7 @@ function Board:drawLine()
     for i = 2, #self.chain do
         local a, b = self:centre(self.chain[i - 1][1], self.chain[i - 1][2]), self:centre(self.chain[i][1], self.chain[i][2])
         local dx, dy = b.x - a.x, b.y - a.y
-        local bar = Sprite:create("images/board_link.png")
+        local bar = Pictures.sprite("images/board_link.png")
         bar:setAnchorPoint(Point(0, 0.5))
         bar:setPosition(a)
         bar:setScaleX(math.sqrt(dx * dx + dy * dy) / PITCH)
@@ -265,7 +266,7 @@ function Board:show(report, onDone)
             self.sprites[c][r] = nil
         else
             sprite:removeFromParentAndCleanup(true)
-            local stage = Sprite:create((kind == "virus" and "bingdu_" or "tiekuai_") .. left .. ".png")
+            local stage = Pictures.sprite((kind == "virus" and "bingdu_" or "tiekuai_") .. left .. ".png")
             stage:setPosition(self:centre(c, r))
             self.layer:addChild(stage, Z_GEM)
             stage:runAction(Sequence:create(ScaleTo:create(0.1, 1.25), ScaleTo:create(0.1, 1)))

@@ -2,6 +2,7 @@
 -- kind of message dialog, so that each can be looked at in the player. Built only with the engine binding, the
 -- module `tova` and, where the player offers it, its showcase module.
 
+local Pictures = require("Pictures")
 local Gallery = {}
 
 local director = Director:getInstance()
@@ -40,7 +41,7 @@ local function caption(layer, text, position)
 end
 
 local function gem(position)
-    local sprite = Sprite:create("images/gem_small.png")
+    local sprite = Pictures.sprite("images/gem_small.png")
     sprite:setPosition(position)
     return sprite
 end
@@ -48,17 +49,21 @@ end
 -- The character: one blinking with eyes and two idle effects, one shaking; a bordered counter beside them.
 local function characters(layer)
     local blinking = OOSprite:create01("images/oo_body.png", "images/oo_eye.png")
-    blinking:setPosition(at(0.16, 0.80))
-    blinking:setFrameIds(SPARKLE, BURST)
-    blinking:blink(true)
-    layer:addChild(blinking, 2)
+    if blinking then  -- nil when its pictures do not load
+        blinking:setPosition(at(0.16, 0.80))
+        blinking:setFrameIds(SPARKLE, BURST)
+        blinking:blink(true)
+        layer:addChild(blinking, 2)
+    end
     caption(layer, "OOSprite blink", at(0.16, 0.71))
 
     local shaking = OOSprite:create00("images/oo_body.png")
-    shaking:setEye("images/oo_eye.png")
-    shaking:setPosition(at(0.42, 0.80))
-    shaking:shake("images/oo_shake.png")
-    layer:addChild(shaking, 2)
+    if shaking then
+        shaking:setEye("images/oo_eye.png")
+        shaking:setPosition(at(0.42, 0.80))
+        shaking:shake("images/oo_shake.png")
+        layer:addChild(shaking, 2)
+    end
     caption(layer, "OOSprite shake", at(0.42, 0.71))
 
     local counter = BorderLabel:create("0", captionFont, 40, 3, Color3B(120, 20, 90))
@@ -204,6 +209,12 @@ local function widgets(layer)
     end
     local count = ProgressSprite:createProgress("images/bar_fill.png", "images/bar_bg.png", 0, 100, false, 0, false,
                                                 true, false)
+    local percent = ProgressSprite:createProgress("images/bar_fill.png", "images/bar_bg.png", 100, 100, false, 1,
+                                                  true, true, false)
+    if not count or not percent then  -- their pictures do not load
+        caption(layer, "(the bar pictures do not load)", at(0.5, 0.5))
+        return
+    end
     count:addQuickProgress("images/bar_quick.png")
     count:setPosition(at(0.5, 0.82))
     layer:addChild(count, 2)
@@ -214,8 +225,6 @@ local function widgets(layer)
         count:setValue(targets[next])
     end)
 
-    local percent = ProgressSprite:createProgress("images/bar_fill.png", "images/bar_bg.png", 100, 100, false, 1,
-                                                  true, true, false)
     percent:setPosition(at(0.5, 0.70))
     layer:addChild(percent, 2)
     caption(layer, "ProgressSprite: percentage, from the right", at(0.5, 0.655))
@@ -227,7 +236,7 @@ local function widgets(layer)
     taps:setPosition(at(0.72, 0.57))
     layer:addChild(taps, 2)
     local tapped = 0
-    local button = MenuItemImage:create("images/button.png", "images/button.png")
+    local button = Pictures.item("images/button.png", "images/button.png")
     button:setScale(0.5)
     button:registerScriptTapHandler(function()
         tapped = tapped + 1
@@ -249,7 +258,7 @@ local function widgets(layer)
     chosen:setPosition(at(0.5, 0.20))
     layer:addChild(chosen, 2)
     for i = 1, 6 do
-        local item = MenuItemImage:create("images/button.png", "images/button.png")
+        local item = Pictures.item("images/button.png", "images/button.png")
         item:setScale(0.45)
         item:setPosition(Point(180, 6 * 70 - 35 - (i - 1) * 70))
         item:registerScriptTapHandler(function()
@@ -272,7 +281,7 @@ local function widgets(layer)
     list:setVisibleRect(Rect(origin.x, origin.y, viewSize.width, viewSize.height))
     caption(layer, "MenuX in a ScrollView", at(0.5, 0.48))
 
-    local fieldBack = Sprite:create("images/bar_bg.png")
+    local fieldBack = Pictures.sprite("images/bar_bg.png")
     fieldBack:setPosition(at(0.5, 0.10))
     layer:addChild(fieldBack, 2)
     local field = TextField:create("点这里输入名字", font, 26)
@@ -285,6 +294,9 @@ local function widgets(layer)
                     { listCentre, Size(380, 250) } }
     local mask = LayoutUtil:heightOfScreen(1) > 1000 and "images/clip_mask_tall.png" or "images/clip_mask.png"
     local clip = ClipSprite:create(mask, Rect(0, 0, 0, 0))
+    if not clip then
+        return
+    end
     clip:setPosition(at(0.5, 0.5))
     layer:addChild(clip, 30)
     local spot = 0
@@ -296,7 +308,7 @@ local function widgets(layer)
 end
 
 local function button(layer, position, onTap)
-    local item = MenuItemImage:create("images/button.png", "images/button.png")
+    local item = Pictures.item("images/button.png", "images/button.png")
     item:setScale(0.35)
     item:registerScriptTapHandler(onTap)
     local menu = Menu:create(item)
@@ -316,7 +328,7 @@ function Gallery.scene(onBack, page)
     local layer = Layer:create()
     scene:addChild(layer)
 
-    local background = Sprite:create("images/home_bg.png")
+    local background = Pictures.sprite("images/home_bg.png")
     background:setPosition(at(0.5, 0.5))
     background:setOpacity(150)
     layer:addChild(background, -1)

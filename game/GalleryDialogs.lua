@@ -2,6 +2,7 @@
 -- module `tova` as a game builds them; the ready-made dialogs that only the host's screens open (toast, waits,
 -- prompt) and the back key's question come through the desktop player's showcase module.
 
+local Pictures = require("Pictures")
 local director = Director:getInstance()
 local captionFont = "DejaVu Sans"
 local black = Color3B(0, 0, 0)
@@ -34,7 +35,7 @@ local function kinds(status)
         end},
         {"content: setContent, addButton01", function()
             local dialog = MessageDlg:create05("", "内容", -128, true, true)
-            local picture = Sprite:create("images/gem.png")
+            local picture = Pictures.sprite("images/gem.png")
             picture:setScale(0.6)
             dialog:setContent(picture)
             -- a close button of its own in the panel's top right corner
@@ -87,7 +88,7 @@ return function(layer)
     local list = kinds(status)
     for i, kind in ipairs(list) do
         local y = 0.84 - (i - 1) * 0.075
-        local item = MenuItemImage:create("images/button.png", "images/button.png")
+        local item = Pictures.item("images/button.png", "images/button.png")
         item:setScale(0.3)
         item:registerScriptTapHandler(kind[2])
         local menu = Menu:create(item)

@@ -5,6 +5,7 @@
 -- The title scene below is the developers' index of screens (the gallery of effects, widgets and dialogs, the
 -- picker of tutorial levels, a plain board), reached with TOVA_SCENE=title.
 
+local Pictures = require("Pictures")
 local director = Director:getInstance()
 local size = director:getWinSize()
 local centerX = size.width / 2
@@ -47,7 +48,7 @@ local function boardScene()
     local bottom = size.height * 0.42 - (rows - 1) * cell / 2
     for row = 0, rows - 1 do
         for column = 0, columns - 1 do
-            local gem = Sprite:create("images/gem.png")
+            local gem = Pictures.sprite("images/gem.png")
             gem:setScale(0.42)
             gem:setPosition(Point(left + column * cell, bottom + row * cell))
             layer:addChild(gem, 1)
@@ -74,7 +75,7 @@ titleScene = function()
     local scene, layer = Backdrop.scene()
 
     -- The big gem drops in, then breathes.
-    local gem = Sprite:create("images/gem.png")
+    local gem = Pictures.sprite("images/gem.png")
     gem:setPosition(Point(centerX, size.height + 200))
     layer:addChild(gem, 2)
     gem:runAction(Sequence:create(
@@ -86,7 +87,7 @@ titleScene = function()
     -- A row of small gems that turn slowly, each a little later than the one before.
     local count = 5
     for i = 1, count do
-        local small = Sprite:create("images/gem.png")
+        local small = Pictures.sprite("images/gem.png")
         small:setScale(0.3)
         small:setPosition(Point(size.width * i / (count + 1), size.height * 0.38))
         layer:addChild(small, 1)
@@ -94,7 +95,7 @@ titleScene = function()
     end
 
     -- The play button opens the board.
-    local item = MenuItemImage:create("images/button.png", "images/button.png")
+    local item = Pictures.item("images/button.png", "images/button.png")
     item:getSelectedImage():setScale(0.95)
     item:registerScriptTapHandler(function()
         director:replaceScene(boardScene())
@@ -104,7 +105,7 @@ titleScene = function()
     layer:addChild(menu, 3)
 
     -- A smaller button in the corner opens the gallery of effects, widgets and dialogs.
-    local galleryItem = MenuItemImage:create("images/button.png", "images/button.png")
+    local galleryItem = Pictures.item("images/button.png", "images/button.png")
     galleryItem:setScale(0.45)
     galleryItem:registerScriptTapHandler(openGallery)
     local galleryMenu = Menu:create(galleryItem)
@@ -124,7 +125,7 @@ titleScene = function()
     Social.addIndicator(scene)
 
     -- Under the medal, a button opens the picker of levels.
-    local levelsItem = MenuItemImage:create("images/button.png", "images/button.png")
+    local levelsItem = Pictures.item("images/button.png", "images/button.png")
     levelsItem:setScale(0.45)
     levelsItem:registerScriptTapHandler(openPicker)
     local levelsMenu = Menu:create(levelsItem)

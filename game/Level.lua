@@ -20,6 +20,7 @@
 -- TOVA_AUTOPLAY=1 lets the board play the best chain it sees whenever it is still and no lesson runs (a demo, and
 -- the way an unattended run plays a level through); TOVA_SEED=n deals the level's later gems from another seed.
 
+local Pictures = require("Pictures")
 local Backdrop = require("Backdrop")
 local Board = require("Board")
 local LevelFile = require("LevelFile")
@@ -69,7 +70,7 @@ local function label(layer, caption, size, position, z)
 end
 
 local function button(caption, scale, onTap)
-    local item = MenuItemImage:create("btn_green.png", "btn_green.png")
+    local item = Pictures.item("btn_green.png", "btn_green.png", 200, 76)
     item:setScale(scale)
     item:getSelectedImage():setScale(0.95)
     item:registerScriptTapHandler(function()
@@ -146,7 +147,7 @@ end
 local function starRow(stars)
     local row = Node:create()
     for i = 1, 3 do
-        local star = Sprite:create("icon_star.png")
+        local star = Pictures.sprite("icon_star.png")
         star:setPosition(Point((i - 2) * 80, i == 2 and 12 or 0))
         star:setScale(0)
         if i > stars then star:setColor(Color3B(150, 140, 130)) end
@@ -206,7 +207,7 @@ function Level.scene(level, onLeave)
     local targetValue = label(layer, "", 36, Point(goal and 550 or 530, barY - 12))
     targetValue:setTag(Level.TARGET_TAG)
     if goal then
-        local icon = Sprite:create(GOAL_PICTURES[goal])
+        local icon = Pictures.sprite(GOAL_PICTURES[goal])
         icon:setScale(0.6)
         icon:setPosition(Point(495, barY - 12))
         layer:addChild(icon, 5)

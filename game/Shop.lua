@@ -3,6 +3,7 @@
 -- screen are read from the store, so they change once a purchase has been paid and the store refreshed from the
 -- game server; then a note says the purchase went through.
 
+local Pictures = require("Pictures")
 local Backdrop = require("Backdrop")
 
 local Shop = {}
@@ -39,7 +40,7 @@ local function label(layer, text, size, position, tag)
 end
 
 local function button(layer, text, position, scale, onTap)
-    local item = MenuItemImage:create("images/button.png", "images/button.png")
+    local item = Pictures.item("images/button.png", "images/button.png")
     item:setScale(scale)
     item:getSelectedImage():setScale(0.95)
     item:registerScriptTapHandler(onTap)

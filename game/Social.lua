@@ -1,6 +1,7 @@
 -- Friends and rankings in the sample game: the message indicator on the title scene (its button opens the social
 -- panel), and buttons that open a level's ranking in a dialog, the server's list or, after a lost level, the top
 -- three with the player's own result.
+local Pictures = require("Pictures")
 local Social = {}
 
 local director = Director:getInstance()
@@ -27,7 +28,7 @@ end
 
 -- A small button at position on layer, with its caption under it, that opens the ranking of level in mode.
 function Social.addRankingButton(layer, position, level, mode, caption)
-    local item = MenuItemImage:create("images/button.png", "images/button.png")
+    local item = Pictures.item("images/button.png", "images/button.png")
     item:setScale(0.45)
     item:registerScriptTapHandler(function() Social.openRanking(level, mode) end)
     local menu = Menu:create(item)

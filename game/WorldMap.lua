@@ -4,6 +4,7 @@
 -- panel, where friends send lives). A won level comes back here, where the marker walks on and the next level
 -- opens by itself.
 
+local Pictures = require("Pictures")
 local WorldMap = {}
 local Social = require("Social")
 local Level = require("Level")
@@ -50,7 +51,7 @@ WorldMap.openLevel = openLevel
 -- comes back (nothing while they are full).
 local function addIconsAndClock(bar, lives, coins)
     for _, item in ipairs({ { lives, "tv_store_xin.png", 0.34 }, { coins, "icon_coin.png", 0.6 } }) do
-        local icon = Sprite:create(item[2])
+        local icon = Pictures.sprite(item[2])
         icon:setScale(item[3])
         local p = item[1]:getPosition()
         icon:setPosition(Point(p.x - 78, p.y))
@@ -75,7 +76,7 @@ end
 local function addBar(scene)
     local bar = Layer:create()
     scene:addChild(bar, 10)
-    local backdrop = Sprite:create("bk_social_bar.png")
+    local backdrop = Pictures.sprite("bk_social_bar.png")
     backdrop:setPosition(at(0.5, 1))
     backdrop:setAnchorPoint(Point(0.5, 1))
     backdrop:setOpacity(200)
@@ -130,7 +131,7 @@ end
 
 -- The title scene's button for the map.
 function WorldMap.titleButton(layer, position, open)
-    local item = MenuItemImage:create("images/button.png", "images/button.png")
+    local item = Pictures.item("images/button.png", "images/button.png")
     item:setScale(0.45)
     item:registerScriptTapHandler(open)
     local menu = Menu:create(item)

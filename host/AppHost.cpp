@@ -10,10 +10,11 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/ScriptEngine.h"
-#include "host/platform/GamePlatform.h"
 #include "host/KeyPadDelegate.h"
-#include "host/platform/OverlayFileUtils.h"
 #include "host/ScriptHost.h"
+#include "host/StartGuard.h"
+#include "host/platform/GamePlatform.h"
+#include "host/platform/OverlayFileUtils.h"
 #include "host/platform/Statistics.h"
 #include "resources/ResourceMgr.h"
 #include "screens/MessageLayer.h"
@@ -24,6 +25,7 @@
 #include "util/TypeUtil.h"
 
 AppHost::~AppHost() {
+    StartGuard::clear();  // a host that shuts down in order had a start that ended well
     if (m_keyPad) m_keyPad->uninstall();
     engine::AudioEngine::end();
 }
@@ -35,7 +37,13 @@ bool AppHost::applicationDidFinishLaunching() {
     const engine::Size design = designSizeFor(director->getWinSizeInPixels());
     director->getOpenGLView()->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
 
-    OverlayFileUtils::shared().setPreloadResourceDirectory(GamePlatform::getDataPath());
+    OverlayFileUtils& files = OverlayFileUtils::shared();
+    files.setPreloadResourceDirectory(GamePlatform::getDataPath());
+    // A picture that does not decode is given up, but never one of the player's own files.
+    files.setKeptFiles(&StartGuard::isKept);
+    // Before any text, picture or sound of the data directory is read: a download that ends every start is moved
+    // aside here.
+    StartGuard::begin(files.getPreloadResourceDirectory());
     InternationalUtil::setLanguageSource(&GamePlatform::getSystemLanguage);
     ResourceMgr::init();
     StorageNotice::install();
@@ -56,6 +64,7 @@ void AppHost::startScripts() {
     engine::LuaEngine* lua = ScriptHost::createEngine();
     ResourceMgr::copyResource();
     ScriptHost::runEntryScript(*lua);
+    StartGuard::scheduleClear();
 }
 
 void AppHost::reloadScripts() {

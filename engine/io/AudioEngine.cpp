@@ -1,5 +1,7 @@
 #include "engine/io/AudioEngine.h"
 
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/audio/NullAudioEngine.h"
 #include "engine/io/audio/SdlMixerAudioEngine.h"
 #include "engine/script/MissingFile.h"
@@ -32,6 +34,28 @@ void AudioEngine::end() {
 
 void AudioEngine::reportMissing(const std::string& path) {
     logMissingFile(m_missingReported, "sound", path);
+}
+
+std::optional<std::string> AudioEngine::readSound(const std::string& fullPath, const std::string& asked,
+                                                  SoundCheck::Format* format) {
+    FileUtils& files = FileUtils::shared();
+    std::string why;
+    // A data-directory copy whose header is unsound is given up, so that the packaged sound of its name plays.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto bytes = files.getFileData(fullPath, "rb");
+        if (!bytes) {
+            if (attempt == 0) reportMissing(asked);
+            break;
+        }
+        const SoundCheck::Format found = SoundCheck::check(*bytes, &why);
+        if (found != SoundCheck::Format::Unknown) {
+            if (format) *format = found;
+            return bytes;
+        }
+        if (!files.discardUnreadable(fullPath, why)) break;
+    }
+    if (!why.empty() && m_missingReported.insert(asked).second) log("sound %s refused: %s", asked.c_str(), why.c_str());
+    return std::nullopt;
 }
 
 }  // namespace engine

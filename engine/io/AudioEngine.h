@@ -1,7 +1,10 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+
+#include "engine/io/SoundCheck.h"
 
 namespace engine {
 
@@ -45,6 +48,12 @@ public:
 protected:
     // For the backends: a sound file that cannot be read is logged once per name, with the script line asking.
     void reportMissing(const std::string& path);
+    // For the backends: the bytes of a sound whose header passed SoundCheck, and its format. A file that cannot be
+    // read, or whose header is unsound, gives nullopt with one log line per name (asked: the name as the caller
+    // gave it); the audio library never sees such bytes. An unsound copy that FileUtils can give up (the host's
+    // data-directory overlay) is given up, and the sound read again from where it falls back to.
+    std::optional<std::string> readSound(const std::string& fullPath, const std::string& asked,
+                                         SoundCheck::Format* format = nullptr);
 
 private:
     std::set<std::string> m_missingReported;

@@ -42,6 +42,9 @@ public:
     virtual std::string pathForRead(const std::string& filename) const { return fullPathForFilename(filename); }
     // A relative name exists when it resolves to a readable file; an absolute one when that file is readable.
     virtual bool isFileExist(const std::string& filename) const;
+    // A reader found the file that name reads to unusable (why says how): an overlay may give up its own copy, so
+    // that the next read of name falls back to the packaged file. True when something was given up.
+    virtual bool discardUnreadable(const std::string& filename, const std::string& why) { return false; }
     // Everything of relativeTo up to and including its last "/", followed by filename.
     virtual std::string fullPathFromRelativeFile(const std::string& filename, const std::string& relativeTo) const;
 

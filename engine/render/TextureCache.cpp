@@ -1,5 +1,6 @@
 #include "engine/render/TextureCache.h"
 
+#include <functional>
 #include <memory>
 
 #include "engine/base/Log.h"
@@ -12,9 +13,32 @@ namespace engine {
 namespace {
 std::unique_ptr<TextureCache> g_cache;
 
-bool decodeFile(const std::string& name, Image& image) {
-    auto data = FileUtils::shared().getFileData(name, "rb");
-    return data && image.decode(*data);
+enum class Decoded { Ok, Missing, Refused };
+
+// Reads and decodes a picture. A data-directory copy that does not decode is given up (the file utilities remove
+// it) and the name read again, so a bad download never hides the packaged picture of the same name. Bytes refused
+// once (by their hash, per name) are not decoded again: a screen may ask for its picture every frame.
+Decoded decodeFile(const std::string& name, Image& image, std::string* why,
+                   std::map<std::string, size_t>* refused = nullptr) {
+    FileUtils& files = FileUtils::shared();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto data = files.getFileData(name, "rb");
+        if (!data) return attempt == 0 ? Decoded::Missing : Decoded::Refused;
+        const size_t hash = std::hash<std::string>()(*data);
+        if (refused) {
+            auto known = refused->find(name);
+            if (known != refused->end() && known->second == hash) return Decoded::Refused;
+        }
+        if (image.decode(*data, why)) {
+            if (refused) refused->erase(name);
+            return Decoded::Ok;
+        }
+        if (!files.discardUnreadable(name, *why)) {
+            if (refused) (*refused)[name] = hash;
+            break;
+        }
+    }
+    return Decoded::Refused;
 }
 }  // namespace
 
@@ -34,9 +58,16 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     auto it = m_textures.find(name);
     if (it != m_textures.end()) return it->second.get();
     Image image;
-    if (!decodeFile(name, image)) {
-        logMissingFile(m_missingLogged, "image", name);
-        return nullptr;
+    std::string why;
+    switch (decodeFile(name, image, &why, &m_refused)) {
+        case Decoded::Ok:
+            break;
+        case Decoded::Missing:
+            logMissingFile(m_missingLogged, "image", name);
+            return nullptr;
+        case Decoded::Refused:
+            if (m_missingLogged.insert(name).second) log("image %s refused: %s", name.c_str(), why.c_str());
+            return nullptr;
     }
     Texture2D* texture = Texture2D::createWithRGBA(image.rgba.data(), image.width, image.height);
     if (!texture) return nullptr;
@@ -66,6 +97,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 void TextureCache::removeAllTextures() {
     m_textures.clear();
     m_missingLogged.clear();
+    m_refused.clear();
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -76,7 +108,8 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::reloadAllTextures() {
     for (auto& [name, texture] : m_textures) {
         Image image;
-        if (!decodeFile(name, image)) {
+        std::string why;
+        if (decodeFile(name, image, &why) != Decoded::Ok) {
             log("cannot load image %s", name.c_str());
             continue;
         }

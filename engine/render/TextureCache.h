@@ -38,6 +38,7 @@ public:
 private:
     std::map<std::string, Ref<Texture2D>> m_textures;
     std::set<std::string> m_missingLogged;
+    std::map<std::string, size_t> m_refused;  // name → hash of the bytes that did not decode
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/base/Log.h"
+
 OverlayFileUtils::OverlayFileUtils(const engine::FileUtils& base) : engine::FileUtils(base) {}
 
 OverlayFileUtils& OverlayFileUtils::shared() {
@@ -57,5 +59,15 @@ bool OverlayFileUtils::copyData(const std::string& name) const {
         std::remove(target.c_str());  // a truncated copy would pass the existence check on every later launch
         return false;
     }
+    return true;
+}
+
+bool OverlayFileUtils::discardUnreadable(const std::string& filename, const std::string& why) {
+    const std::string path = overlayPath(filename);
+    if (path.empty() || !isReadableFile(path)) return false;
+    const std::string baseName = path.substr(m_preloadDirectory.size());
+    if (m_keep && m_keep(baseName)) return false;
+    if (std::remove(path.c_str()) != 0) return false;
+    engine::log("removed %s from the data directory: %s", baseName.c_str(), why.c_str());
     return true;
 }

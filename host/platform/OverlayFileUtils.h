@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/io/FileUtils.h"
@@ -31,9 +32,16 @@ public:
     // written when it cannot be read; a copy that cannot be completed is removed, so a later launch tries again.
     bool copyData(const std::string& name) const;
 
+    // A data-directory copy that a reader found unusable (a picture that does not decode, a sound whose header is
+    // unsound) is removed, with a log
+    // line, so that reads fall back to the packaged file of that name. Files `keep` names are never removed.
+    bool discardUnreadable(const std::string& filename, const std::string& why) override;
+    void setKeptFiles(std::function<bool(const std::string& baseName)> keep) { m_keep = std::move(keep); }
+
 private:
     // Preload directory + base name of what filename resolves to; empty when the overlay is off.
     std::string overlayPath(const std::string& filename) const;
 
     std::string m_preloadDirectory;
+    std::function<bool(const std::string&)> m_keep;
 };

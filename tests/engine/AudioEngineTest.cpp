@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/io/AudioEngine.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/audio/NullAudioEngine.h"
@@ -127,6 +129,23 @@ TEST_P(AudioEngineTest, EffectsPreloadPlayPauseResumeAndStop) {
     audio->playEffect("long.wav");
     audio->unloadEffect("long.wav");  // stops what plays it before freeing it
     EXPECT_EQ(audio->playingEffectCount(), 0);
+}
+
+// A header the audio library would trust (no channels: a division by zero in its decoder) never reaches it, on
+// either backend, and is told once however often it is asked for.
+TEST_P(AudioEngineTest, UnsoundWavIsRefusedOnceAndPlaysNothing) {
+    std::string noChannels = wav(0.05);
+    noChannels[22] = noChannels[32] = 0;  // channels and block alignment
+    std::ofstream(dir / "broken.wav", std::ios::binary) << noChannels;
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(audio->playBackgroundMusic("broken.wav", true));
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    EXPECT_EQ(audio->playEffect("broken.wav"), 0u);
+    EXPECT_FALSE(audio->preloadEffect("broken.wav"));
+    setLogSink(previous);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("broken.wav refused"), std::string::npos) << lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AudioEngineTest, ::testing::Values(Backend::Silent, Backend::Mixer),

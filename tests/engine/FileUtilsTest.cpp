@@ -149,6 +149,7 @@ struct RecordingFiles : FileUtils {
     std::optional<std::string> getFileData(const std::string& name, const char* mode) const override {
         reads.push_back(name);
         if (name.ends_with("overlaid.xml")) return std::string("<r><s>from overlay</s></r>");
+        if (name.ends_with("a.txt")) return std::string("\xff\xfb\x90\x64", 4);  // an MP3 frame's header
         return FileUtils::getFileData(name, mode);
     }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "engine/core/KeypadDispatcher.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/io/AudioEngine.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/audio/NullAudioEngine.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/null/NullRenderer.h"
@@ -26,6 +29,7 @@
 #include "host/platform/OverlayFileUtils.h"
 #include "resources/ResourceMgr.h"
 #include "screens/MessageDlg.h"
+#include "store/DatabaseDao.h"
 #include "toolkit/SoundMenu.h"
 
 namespace {
@@ -415,4 +419,95 @@ TEST_F(HostBoot, FirstLaunchCopiesTheLevelAndEffectFilesOnly) {
     write(dataDir + "lvl1", "played");
     tova_renderer_native_init(640, 960);
     EXPECT_EQ(read(dataDir + "lvl1"), "played");  // a second launch copies nothing over it
+}
+
+// A start notes itself at launch and clears the note after ten seconds of play; a launch that finds the notes of
+// two starts that never got that far moves the downloads aside and starts on the packaged files.
+TEST_F(HostBoot, StartsThatKeepDyingPutTheDownloadsInQuarantine) {
+    const std::string note = dataDir + ".tova-starts";
+    tova_renderer_native_init(640, 960);
+    engine::Director* director = engine::Director::shared();
+    EXPECT_EQ(read(note), "1\n");
+    director->advance(9);
+    EXPECT_TRUE(std::filesystem::exists(note));
+    director->advance(1.5);
+    EXPECT_FALSE(std::filesystem::exists(note)) << "a start that ran ten seconds is over";
+    tova_host_shutdown();
+    ASSERT_TRUE(std::filesystem::exists(dataDir + "tovaMbz.db"));
+
+    // One start that died: nothing is moved yet.
+    const std::string picture = "0123456789abcdef0123456789abcdef";  // a screen's picture, named by its address
+    write(dataDir + "md5.xml", R"(<resources><string name="bk_default.png">d41d8cd98f00b204e9800998ecf8427e</string>
+        <string name="news.txt">d41d8cd98f00b204e9800998ecf8427e</string></resources>)");
+    write(assetsDir + "images/title.png", "packaged");  // md5.xml no longer names it, but it hid a packaged file
+    const std::vector<std::string> downloads = {"md5.xml", "bk_default.png", "news.txt", picture, "title.png"};
+    for (const std::string& name : downloads)
+        if (name != "md5.xml") write(dataDir + name, "downloaded");
+    write(dataDir + ".news.txt.new", "half an update");
+    write(dataDir + "best_score", "900");  // the game's own files, which no update brought
+    write(dataDir + "saves/slot1", "level 7");
+    write(note, "1\n");
+    tova_renderer_native_init(640, 960);
+    EXPECT_EQ(read(note), "2\n");
+    tova_host_shutdown();  // an orderly end clears the note: put back what a second death leaves
+    EXPECT_FALSE(std::filesystem::exists(note));
+    for (const std::string& name : downloads) EXPECT_TRUE(std::filesystem::exists(dataDir + name)) << name;
+    write(note, "2\n");
+
+    std::vector<std::string> log;
+    std::mutex logged;  // the store opens on a thread of its own and logs from there
+    engine::LogSink previous = engine::setLogSink([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(logged);
+        log.push_back(line);
+    });
+    tova_renderer_native_init(640, 960);
+    DatabaseDao::waitUntilOpen();
+    engine::setLogSink(previous);
+    for (const std::string& name : downloads) {
+        EXPECT_FALSE(std::filesystem::exists(dataDir + name)) << name;
+        EXPECT_TRUE(std::filesystem::exists(dataDir + "quarantine/" + name)) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dataDir + ".news.txt.new"));
+    EXPECT_EQ(read(dataDir + "best_score"), "900");
+    EXPECT_EQ(read(dataDir + "saves/slot1"), "level 7");
+    EXPECT_FALSE(read(dataDir + "tovaMbz.db").empty());
+    EXPECT_FALSE(std::filesystem::exists(dataDir + "quarantine/tovaMbz.db"));
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "db_version.config"));
+    EXPECT_EQ(read(note), "1\n");
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.find("quarantine") != std::string::npos; }),
+              1);
+}
+
+// A downloaded picture that does not decode, or a sound whose header is unsound, gives way to the packaged file of
+// its name; the player's own files are never removed, whatever a script asks to draw.
+TEST_F(HostBoot, UnusableDownloadedPictureOrSoundGivesWayToThePackagedOne) {
+    tova_renderer_native_init(640, 960);
+    std::vector<uint8_t> pixels(4 * 3 * 2, 255);
+    ASSERT_TRUE(engine::Image::savePng(assetsDir + "pic.png", pixels.data(), 3, 2));
+    write(dataDir + "pic.png", std::string("\x89PNG\r\n\x1a\n", 8) + "cut short");
+    write(dataDir + "only.png", "GIF89a");
+    engine::TextureCache* cache = engine::TextureCache::shared();
+    engine::Texture2D* texture = cache->addImage("pic.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 3);
+    EXPECT_FALSE(std::filesystem::exists(dataDir + "pic.png"));
+    EXPECT_EQ(cache->addImage("only.png"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dataDir + "only.png"));  // fetched again by whoever downloaded it
+
+    ASSERT_TRUE(std::filesystem::exists(dataDir + "tovaMbz.db"));
+    EXPECT_EQ(cache->addImage("tovaMbz.db"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "tovaMbz.db"));
+
+    std::string wav = read(std::string(TOVA_GAME_DIR) + "click.wav");
+    ASSERT_GT(wav.size(), 44u);
+    write(assetsDir + "background.wav", wav);
+    wav[22] = 0;  // no channels: the audio library would divide by zero
+    write(dataDir + "background.wav", wav);
+    engine::AudioEngine::setShared(std::make_unique<engine::NullAudioEngine>());
+    EXPECT_TRUE(engine::AudioEngine::shared().playBackgroundMusic("background.wav", true));
+    EXPECT_FALSE(std::filesystem::exists(dataDir + "background.wav"));
+    EXPECT_EQ(engine::AudioEngine::shared().playEffect("tovaMbz.db"), 0u);
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "tovaMbz.db"));
+    engine::AudioEngine::end();
 }

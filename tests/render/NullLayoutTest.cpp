@@ -53,12 +53,17 @@ TEST_F(NullLayoutTest, SpriteTakesItsPictureSizeAndSharesTheTexture) {
 TEST_F(NullLayoutTest, UnreadablePictureGivesNullAndOneLineNamingIt) {
     for (const char* name : {"missing.png", "broken.png"}) {
         lines.clear();
-        EXPECT_EQ(Sprite::create(name), nullptr) << name;
+        for (int ask = 0; ask < 3; ++ask) EXPECT_EQ(Sprite::create(name), nullptr) << name;  // a screen asks again
         ASSERT_EQ(lines.size(), 1u) << name;
         EXPECT_NE(lines[0].find(name), std::string::npos) << lines[0];
     }
     EXPECT_EQ(TextureCache::shared()->addImage("missing.png"), nullptr);
     EXPECT_EQ(SpriteFrame::create("missing.png"), nullptr);
+    // Once the file is mended (downloaded again), it is read and decoded anew.
+    writePng(assets / "broken.png", 8, 4, Color4B(0, 0, 255, 255));
+    Sprite* mended = Sprite::create("broken.png");
+    ASSERT_NE(mended, nullptr);
+    EXPECT_EQ(mended->getContentSize(), Size(8, 4));
 }
 
 TEST_F(NullLayoutTest, ReloadPicksUpChangedFiles) {

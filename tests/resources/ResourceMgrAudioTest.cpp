@@ -25,7 +25,12 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root);
         ::setenv("TOVA_DATA_DIR", (root.string() + "/").c_str(), 1);
-        for (const char* name : {"theme.mp3", "click.wav"}) std::ofstream(root / name) << "sound";
+        // the silent backend checks headers as the real one does: an MP3 frame header, an empty-ish PCM WAV
+        std::ofstream(root / "theme.mp3", std::ios::binary) << std::string("\xff\xfb\x90\x64", 4);
+        std::ofstream(root / "click.wav", std::ios::binary) << std::string(
+            "RIFF\x26\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0"
+            "data\x02\0\0\0\0\0",
+            46);
         engine::FileUtils::shared().setAssetsRoot(root.string());
         engine::AudioEngine::setShared(std::make_unique<engine::NullAudioEngine>());
         DatabaseDao::initdb();

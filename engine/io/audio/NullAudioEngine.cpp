@@ -4,19 +4,9 @@
 
 namespace engine {
 
-namespace {
-bool readable(const std::string& path) {
-    auto& files = FileUtils::shared();
-    return files.getFileData(files.fullPathForFilename(path), "rb").has_value();
-}
-}  // namespace
-
 bool NullAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     stopBackgroundMusic();
-    if (!readable(path)) {
-        reportMissing(path);
-        return false;
-    }
+    if (!readSound(FileUtils::shared().fullPathForFilename(path), path)) return false;
     m_musicLoaded = true;
     return true;
 }
@@ -41,10 +31,7 @@ bool NullAudioEngine::isBackgroundMusicPlaying() const {
 bool NullAudioEngine::preloadEffect(const std::string& path) {
     std::string full = FileUtils::shared().fullPathForFilename(path);
     if (m_effects.count(full)) return true;
-    if (!readable(full)) {
-        reportMissing(path);
-        return false;
-    }
+    if (!readSound(full, path)) return false;
     m_effects.insert(full);
     return true;
 }

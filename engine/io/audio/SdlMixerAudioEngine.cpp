@@ -11,8 +11,18 @@ namespace engine {
 namespace {
 constexpr int kChannels = 16;
 
-std::optional<std::string> readSound(const std::string& fullPath) {
-    return FileUtils::shared().getFileData(fullPath, "rb");
+Mix_MusicType musicType(SoundCheck::Format format) {
+    switch (format) {
+        case SoundCheck::Format::Wav:
+            return MUS_WAV;
+        case SoundCheck::Format::OggVorbis:
+            return MUS_OGG;
+        case SoundCheck::Format::Mp3:
+            return MUS_MP3;
+        case SoundCheck::Format::Unknown:
+            break;
+    }
+    return MUS_NONE;
 }
 }  // namespace
 
@@ -63,15 +73,14 @@ SdlMixerAudioEngine::~SdlMixerAudioEngine() {
 
 bool SdlMixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     stopBackgroundMusic();
-    auto bytes = readSound(FileUtils::shared().fullPathForFilename(path));
-    if (!bytes) {
-        reportMissing(path);
-        return false;
-    }
+    SoundCheck::Format format = SoundCheck::Format::Unknown;
+    auto bytes = readSound(FileUtils::shared().fullPathForFilename(path), path, &format);
+    if (!bytes) return false;
     auto music = std::make_unique<Music>();
     music->bytes = std::move(*bytes);
     SDL_RWops* stream = SDL_RWFromConstMem(music->bytes.data(), static_cast<int>(music->bytes.size()));
-    music->music = stream ? Mix_LoadMUS_RW(stream, 1) : nullptr;
+    // The decoder of the format the check named, never the library's guess from the content.
+    music->music = stream ? Mix_LoadMUSType_RW(stream, musicType(format), 1) : nullptr;
     if (!music->music || Mix_PlayMusic(music->music, loop ? -1 : 1) != 0) {
         log("audio: cannot play %s (%s)", path.c_str(), Mix_GetError());
         return false;
@@ -96,13 +105,11 @@ bool SdlMixerAudioEngine::isBackgroundMusicPlaying() const {
     return m_music && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
-SdlMixerAudioEngine::Chunk* SdlMixerAudioEngine::loadEffect(const std::string& fullPath) {
+SdlMixerAudioEngine::Chunk* SdlMixerAudioEngine::loadEffect(const std::string& path) {
+    const std::string fullPath = FileUtils::shared().fullPathForFilename(path);
     if (auto found = m_effects.find(fullPath); found != m_effects.end()) return found->second.get();
-    auto bytes = readSound(fullPath);
-    if (!bytes) {
-        reportMissing(fullPath);  // the name as asked when no folder holds it
-        return nullptr;
-    }
+    auto bytes = readSound(fullPath, path);
+    if (!bytes) return nullptr;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     // A chunk is decoded whole, so the bytes may go once it is loaded. The stream is closed here: SDL_mixer 2.6
     // does not free it when the data does not decode.
@@ -118,7 +125,7 @@ SdlMixerAudioEngine::Chunk* SdlMixerAudioEngine::loadEffect(const std::string& f
 }
 
 bool SdlMixerAudioEngine::preloadEffect(const std::string& path) {
-    return loadEffect(FileUtils::shared().fullPathForFilename(path)) != nullptr;
+    return loadEffect(path) != nullptr;
 }
 
 void SdlMixerAudioEngine::unloadEffect(const std::string& path) {
@@ -131,7 +138,7 @@ void SdlMixerAudioEngine::unloadEffect(const std::string& path) {
 }
 
 unsigned SdlMixerAudioEngine::playEffect(const std::string& path) {
-    Chunk* chunk = loadEffect(FileUtils::shared().fullPathForFilename(path));
+    Chunk* chunk = loadEffect(path);
     if (!chunk) return 0;
     int channel = Mix_PlayChannel(-1, chunk->chunk, 0);
     if (channel < 0 || channel >= kChannels) return 0;  // every channel busy

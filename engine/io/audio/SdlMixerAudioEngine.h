@@ -37,7 +37,7 @@ private:
     struct Chunk;
     struct Music;
     SdlMixerAudioEngine();
-    Chunk* loadEffect(const std::string& fullPath);
+    Chunk* loadEffect(const std::string& path);
 
     std::unique_ptr<Music> m_music;
     std::map<std::string, std::unique_ptr<Chunk>> m_effects;  // by full path

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/base/Log.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -249,6 +250,9 @@ bool Gles2Renderer::createObjects(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.currentFbo);
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    Image::setMaxTextureSize(maxTexture);  // a larger picture would fail its upload, or abort in the driver
     s.blend = BlendFunc{0xffffffff, 0xffffffff};
     s.boundTarget = nullptr;
     glDisable(GL_DEPTH_TEST);
