@@ -44,6 +44,20 @@ local HAMMER, SHUFFLE = 1, 2  -- prop ids of the catalogue
 local GOAL_PICTURES = { viruses = "bingdu_1.png", prisons = "jianyu.png", iron = "tiekuai_2.png" }
 local GOAL_KINDS = { viruses = "virus", prisons = "prison", iron = "iron" }
 
+-- The pictures a level and its lesson and result dialog show, decoded in the background while the map is up so
+-- that opening a level decodes nothing in its first frame.
+local PICTURES = {
+    "images/home_bg.png", "images/board_cell.png", "images/board_gem.png", "images/board_bars.png",
+    "images/board_link.png", "bk_curtain.png", "guide_arrow.png", "guide_finger.png", "tv_mirel_bg.png",
+    "bk_social.png", "tv_loser_top_title.png", "bangdingguanggao.png", "tv_qq_bt.png", "tv_min_bg.png",
+}
+
+function Level.preload()
+    local cache = TextureCache:shared()
+    if not cache.preloadImage then return end  -- an older host, as a resource update may meet: it decodes on use
+    for _, name in ipairs(PICTURES) do cache:preloadImage(name) end
+end
+
 -- Tags the tests and scene dumps find.
 Level.RESULT_TAG = 700
 Level.SCORE_TAG = 701

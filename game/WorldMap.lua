@@ -117,6 +117,7 @@ mapScene = function()
     scene:addChild(MapLayer:create(openLevel))
     addBar(scene)
     Social.addIndicator(scene)
+    Level.preload()  -- a tap on a level opens it without decoding its pictures first
     return scene
 end
 

@@ -21,6 +21,7 @@
 #include "screens/PurchaseFlow.h"
 #include "screens/StorageNotice.h"
 #include "store/DatabaseDao.h"
+#include "toolkit/BorderLabel.h"
 #include "util/InternationalUtil.h"
 #include "util/TypeUtil.h"
 
@@ -81,6 +82,7 @@ void AppHost::reloadScripts() {
 void AppHost::closeScripts() {
     // The scene ends first: its exit and clean-up handlers still need the state.
     engine::Director::shared()->purge();
+    BorderLabel::purgeOutlines();  // drawn with the fonts of this run
     engine::NotificationCenter::shared()->removeAllScriptObservers();
     engine::ScriptEngineManager::setCurrent(nullptr);
     engine::LuaEngine::destroyDefault();

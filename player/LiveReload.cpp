@@ -1,5 +1,8 @@
 #include "player/LiveReload.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <utility>
@@ -17,6 +20,107 @@ bool isHexDigest(const std::string& name) {
 
 LiveReload::LiveReload(std::vector<Folder> folders, Reload reload)
     : m_folders(std::move(folders)), m_reload(std::move(reload)) {}
+
+LiveReload::~LiveReload() {
+    closeWatches();
+}
+
+void LiveReload::closeWatches() {
+    if (m_notify >= 0) ::close(m_notify);
+    m_notify = -1;
+    m_watched.clear();
+}
+
+constexpr uint32_t kWatchedEvents =
+    IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF;
+
+void LiveReload::watchTree(const std::string& path, bool recursive) {
+    int wd = inotify_add_watch(m_notify, path.c_str(), kWatchedEvents | IN_ONLYDIR);
+    if (wd < 0) {
+        if (errno == ENOSPC || errno == ENOMEM) closeWatches();  // out of watches: scan instead
+        return;
+    }
+    m_watched[wd] = Watched{path, recursive};
+    if (!recursive) return;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(path, fs::directory_options::skip_permission_denied, ec)) {
+        if (m_notify < 0) return;
+        if (entry.is_directory(ec) && !entry.path().filename().string().starts_with("."))
+            watchTree(entry.path().string(), true);
+    }
+}
+
+bool LiveReload::watchFolders() {
+    closeWatches();
+    m_notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_notify < 0) return false;
+    for (const Folder& folder : m_folders) {
+        if (m_notify < 0) break;
+        watchTree(folder.path, folder.recursive);
+    }
+    return m_notify >= 0;
+}
+
+std::string LiveReload::readChanges() {
+    std::string first;
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        ssize_t length = ::read(m_notify, buffer, sizeof buffer);
+        if (length <= 0) break;  // EAGAIN: nothing more
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            at += sizeof(inotify_event) + event->len;
+            if (event->mask & IN_Q_OVERFLOW) {
+                if (first.empty()) first = "files";  // too many to tell: something changed
+                continue;
+            }
+            auto watched = m_watched.find(event->wd);
+            if (watched == m_watched.end()) continue;
+            if (event->mask & IN_IGNORED) {  // the folder went
+                m_watched.erase(watched);
+                continue;
+            }
+            const std::string name = event->len ? std::string(event->name) : std::string();
+            if (name.empty()) continue;
+            const std::string path = watched->second.path + "/" + name;
+            if (event->mask & IN_ISDIR) {
+                // a folder made or moved into a watched tree: watched from now on, and its files may be there
+                // already (a folder removed or moved away took its files, which were told of one by one)
+                if (!watched->second.recursive || name.starts_with(".")) continue;
+                if (!(event->mask & (IN_CREATE | IN_MOVED_TO))) {
+                    if ((event->mask & IN_MOVED_FROM) && first.empty()) first = path;
+                    continue;
+                }
+                watchTree(path, true);
+                std::error_code ec;
+                fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec), end;
+                for (; !ec && it != end && first.empty(); it.increment(ec))
+                    if (it->is_regular_file(ec) && watches(it->path().filename().string()) &&
+                        !(m_ignored && m_ignored(it->path().string())))
+                        first = it->path().string();
+                continue;
+            }
+            if (event->mask & IN_CREATE) continue;  // its write or close follows
+            if (watches(name) && !(m_ignored && m_ignored(path)) && first.empty()) first = path;
+        }
+    }
+    return first;
+}
+
+std::string LiveReload::changeSinceLastLook() {
+    if (m_notify >= 0) {
+        std::string changed = readChanges();
+        if (m_notify >= 0) return changed;
+    }
+    Snapshot files = scan();  // no watches: compare with the last scan
+    if (m_ignored) {
+        // a save that replaced a file of the last scan is neither a change nor a removal
+        std::erase_if(m_files, [this](const auto& entry) { return m_ignored(entry.first); });
+    }
+    std::string changed = firstDifference(m_files, files);
+    m_files = std::move(files);
+    return changed;
+}
 
 bool LiveReload::watches(const std::string& name) {
     if (name.empty() || name[0] == '.' || name.back() == '~') return false;  // hidden, editor backups
@@ -68,20 +172,18 @@ std::string LiveReload::firstDifference(const Snapshot& before, const Snapshot& 
 }
 
 void LiveReload::start() {
-    m_files = scan();
     m_pendingChange.clear();
+    if (m_notify >= 0) {
+        readChanges();  // what happened up to now is the starting point
+        if (m_notify >= 0) return;
+    }
+    if (!watchFolders()) m_files = scan();
 }
 
 void LiveReload::poll(double now) {
     if (now < m_nextScan) return;
     m_nextScan = now + kScanInterval;
-    Snapshot files = scan();
-    if (m_ignored) {
-        // a save that replaced a file of the last scan is neither a change nor a removal
-        std::erase_if(m_files, [this](const auto& entry) { return m_ignored(entry.first); });
-    }
-    std::string changed = firstDifference(m_files, files);
-    m_files = std::move(files);
+    std::string changed = changeSinceLastLook();
     if (!changed.empty()) {
         m_pendingChange = changed;  // still moving: wait for a quiet scan
         return;

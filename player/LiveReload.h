@@ -6,9 +6,10 @@
 #include <vector>
 
 // Watches the game's files (the assets folder with its subfolders, the flat data directory) and asks for a
-// reload once a change has settled: a scan every quarter second on the player's clock, and the reload when the
-// scan after a change saw nothing new, so an editor's save or a copied folder gives one reload. The store's own
-// files, downloaded pictures, hidden and editor backup files do not count.
+// reload once a change has settled: the system tells of changes (inotify), which are looked at every quarter second
+// on the player's clock, and the reload comes when the look after a change saw nothing new, so an editor's save or
+// a copied folder gives one reload. The store's own files, downloaded pictures, hidden and editor backup files do
+// not count. Where the system cannot watch (no inotify, or its watches used up) the folders are scanned instead.
 class LiveReload {
 public:
     struct Folder {
@@ -18,6 +19,9 @@ public:
     using Reload = std::function<void(const std::string& why)>;
 
     LiveReload(std::vector<Folder> folders, Reload reload);
+    ~LiveReload();
+    LiveReload(const LiveReload&) = delete;
+    LiveReload& operator=(const LiveReload&) = delete;
 
     // Takes the files as they are now as the starting point (after the launch has written its own).
     void start();
@@ -40,6 +44,21 @@ private:
     using Snapshot = std::map<std::string, Stamp>;
     Snapshot scan() const;
     static std::string firstDifference(const Snapshot& before, const Snapshot& after);
+    // inotify: watches every folder (and, for a recursive one, its subfolders); false when that cannot be done.
+    bool watchFolders();
+    void watchTree(const std::string& path, bool recursive);
+    void closeWatches();
+    // The first change the system told of since the last call ("" when none).
+    std::string readChanges();
+    // What changed since the last look, by either means.
+    std::string changeSinceLastLook();
+
+    int m_notify = -1;
+    struct Watched {
+        std::string path;
+        bool recursive;
+    };
+    std::map<int, Watched> m_watched;  // by watch descriptor
 
     std::vector<Folder> m_folders;
     Reload m_reload;

@@ -18,11 +18,12 @@
 #include "engine/platform/desktop/DesktopGLView.h"
 #include "engine/platform/desktop/DesktopInput.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/gles2/Gles2Renderer.h"
 #include "engine/script/LuaEngine.h"
 #include "host/NativeInit.h"
-#include "host/platform/JavaSide.h"
 #include "host/desktop/DevServerJavaSide.h"
+#include "host/platform/JavaSide.h"
 #include "player/QuitSignals.h"
 #include "player/ScriptWatchdog.h"
 #include "player/WindowZoom.h"
@@ -154,6 +155,8 @@ int Player::run() {
     engine::FileUtils& files = engine::FileUtils::shared();
     files.setAssetsRoot(absolutePath(m_settings.assets));
     files.setWritablePath(m_settings.dataDir);
+    // what the last launch's first frame showed is decoded on a worker while the window opens and the game boots
+    engine::TextureCache::shared()->rememberLaunchPictures(m_settings.dataDir + ".tova-launch-pictures");
 
     // The phone's Java side: social login and payment through the devserver at the resource root.
     DevServerJavaSide javaSide;
@@ -244,7 +247,8 @@ void Player::loop() {
         takeDueScreenshots(now, false);
         bool goOn = m_tools.frame(now);
         if (!m_settings.headless) updateTitle(now);
-        m_stats.endFrame();
+        engine::Renderer* renderer = director->getRenderer();
+        m_stats.endFrame(renderer ? renderer->getDrawCalls() : 0, renderer ? renderer->getQuadCount() : 0);
         if (director->isEnding()) {  // no frame to wait for: leave now
             director->finishEnding();
             break;
@@ -264,7 +268,9 @@ void Player::loop() {
     // after a signal nothing more is drawn: the game may be what kept the player from ending
     if (!m_quitSignal) takeDueScreenshots(now, true);
     m_tools.finish(now);
-    if (m_settings.stats) std::printf("%s\n", m_stats.summary().c_str());
+    if (m_settings.stats) std::printf("%s\n%s\n", m_stats.summary().c_str(), m_stats.detail().c_str());
+    if (!m_settings.statsFile.empty() && !m_stats.write(m_settings.statsFile))
+        engine::log("tova-player: cannot write the frame stats %s", m_settings.statsFile.c_str());
 }
 
 bool Player::screenshotDueBy(double time) const {

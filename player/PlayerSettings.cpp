@@ -58,12 +58,11 @@ bool parseTimedFile(const std::string& value, PlayerSettings::TimedFile& file) {
 PlayerSettings s_settings;
 
 // Every option by kind, for telling a slip from an option (the usage line lists them all; a test holds them equal).
-const std::vector<std::string> kFlags = {"--headless", "--paced",   "--uncapped", "--stats",        "--jit",
-                                         "--help",     "--list-sizes", "--watch", "--no-watch", "--no-error-screen"};
-const std::vector<std::string> kValueOptions = {"--assets",     "--data-dir",   "--server", "--resources",
-                                                "--size",       "--scale",      "--seconds", "--lose-context-at",
-                                                "--frames",     "--screenshot", "--dump-scene", "--input",
-                                                "--script-limit"};
+const std::vector<std::string> kFlags = {"--headless", "--paced",      "--uncapped", "--stats",    "--jit",
+                                         "--help",     "--list-sizes", "--watch",    "--no-watch", "--no-error-screen"};
+const std::vector<std::string> kValueOptions = {
+    "--assets",          "--data-dir", "--server",     "--resources",  "--size",  "--scale",        "--seconds",
+    "--lose-context-at", "--frames",   "--screenshot", "--dump-scene", "--input", "--script-limit", "--stats-file"};
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -108,6 +107,7 @@ const char kPlayerUsage[] =
     "                   [--screenshot FILE[@SECONDS]]... [--dump-scene FILE[@SECONDS]]... [--input FILE]\n"
     "                   [--watch|--no-watch] [--no-error-screen] [--lose-context-at SECONDS]\n"
     "                   [--frames N] [--uncapped] [--paced] [--stats] [--jit] [--script-limit SECONDS]\n"
+    "                   [--stats-file FILE]\n"
     "A headless run lasts --seconds S; without it, until its --input quits (or one second after the input's\n"
     "last command), or --frames N frames, else 5 seconds. A window runs until it is closed or its input quits.\n";
 
@@ -222,6 +222,9 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
         } else if (name == "--input") {
             if (value.empty()) return fail("--input needs a file");
             settings.inputFile = value;
+        } else if (name == "--stats-file") {
+            if (value.empty()) return fail("--stats-file needs a file");
+            settings.statsFile = value;
         }
     }
     if (settings.dataDir.empty()) settings.dataDir = defaultDataDir(getenv);

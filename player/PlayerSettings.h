@@ -27,6 +27,7 @@ struct PlayerSettings {
     bool uncapped = false;                // no frame-rate cap and no wait for the display
     bool paced = false;                   // headless frames keep to real time (fixed steps all the same)
     bool stats = false;                   // one line of frame times at exit
+    std::string statsFile;                // --stats-file: each frame's times and drawing, one line a frame
     bool jit = false;                     // --jit: LuaJIT's compiler on, as on the phone; a stuck compiled loop
                                           // then cannot be stopped
     double scriptLimit = 5;               // --script-limit: seconds a script may run before it is stopped

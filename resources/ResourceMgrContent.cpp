@@ -1,6 +1,6 @@
 // The resource manager's game content: frame effects, map data and label borders.
-#include <cmath>
 #include <json/json.h>
+#include <cmath>
 
 #include "engine/action/Animate.h"
 #include "engine/render/TextureCache.h"
@@ -19,6 +19,19 @@ Json::Value readJsonFile(const std::string& name) {
     if (text.empty()) return root;
     parseJson(text, &root, nullptr, kLenientJson);
     return root;
+}
+
+// A map build reads map.config once a page: the parse is kept for as long as the file's text stays the same.
+const Json::Value& mapConfig() {
+    static std::string parsedText;
+    static Json::Value parsed;
+    std::string text = ResourceMgr::readFile("map.config");
+    if (text != parsedText) {
+        parsed = Json::Value();
+        if (!text.empty()) parseJson(text, &parsed, nullptr, kLenientJson);
+        parsedText = std::move(text);
+    }
+    return parsed;
 }
 }  // namespace
 
@@ -43,19 +56,21 @@ engine::Animate* ResourceMgr::createFrameAnimation(const Frames& frames) {
     for (const Frames::Entry& entry : frames.frames) {
         engine::Texture2D* texture = engine::TextureCache::shared()->addImage(entry.name);
         if (!texture) continue;  // the texture cache has logged the picture it could not load
-        pictures.push_back(engine::SpriteFrame::createWithTexture(
-            texture, engine::Rect(engine::Point(), texture->getContentSize())));
+        pictures.push_back(
+            engine::SpriteFrame::createWithTexture(texture, engine::Rect(engine::Point(), texture->getContentSize())));
     }
     return engine::Animate::create(engine::Animation::createWithSpriteFrames(pictures, frames.interval));
 }
 
 std::vector<engine::Point> ResourceMgr::getMapPositions(int mapId) {
     std::vector<engine::Point> positions;
-    Json::Value root = readJsonFile("map.config");
+    const Json::Value& root = mapConfig();
     const Json::Value* list = nullptr;
     if (root.isObject()) {
-        const Json::Value& own = root["map" + std::to_string(mapId)];
-        list = own.isNull() ? &root["map1"] : &own;
+        const std::string own = "map" + std::to_string(mapId);
+        static const std::string first = "map1";
+        list = root.find(own.data(), own.data() + own.size());
+        if (!list || list->isNull()) list = root.find(first.data(), first.data() + first.size());
     }
     if (!list || !list->isArray()) return positions;
     for (const Json::Value& entry : *list) {

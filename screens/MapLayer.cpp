@@ -117,7 +117,27 @@ bool MapLayer::init(int tapHandler) {
 
     walk(unlocked);
     storeOwnLevel(unlocked);
+    packFigures();
     return true;
+}
+
+// The atlas outlives the map: going back to the map places nothing again.
+engine::Ref<engine::SpriteAtlas>& MapLayer::figureAtlas() {
+    static engine::Ref<engine::SpriteAtlas> atlas;
+    if (!atlas) atlas = engine::SpriteAtlas::create(1024, 512);
+    return atlas;
+}
+
+void MapLayer::packFigures() {
+    if (!m_figureAtlas) m_figureAtlas = figureAtlas();
+    if (!m_figureAtlas) return;
+    auto pack = [this](engine::Node* item) {
+        for (engine::Node* child : item->getChildren())
+            if (auto* picture = dynamic_cast<engine::Sprite*>(child)) m_figureAtlas->adopt(picture);
+    };
+    for (const auto& [id, figure] : m_figureByFriend) pack(figure);
+    if (m_marker)
+        for (engine::Node* item : m_marker->getChildren()) pack(item);
 }
 
 engine::Node* MapLayer::buildPage(int p, int current, int unlocked) {
@@ -381,7 +401,9 @@ void MapLayer::startLoadResource() {
 }
 
 void MapLayer::checkResourceProgress(float) {
-    if (m_pictures.check()) unschedule(schedule_selector(MapLayer::checkResourceProgress));
+    if (!m_pictures.check()) return;
+    unschedule(schedule_selector(MapLayer::checkResourceProgress));
+    packFigures();  // the downloaded pictures are in place now
 }
 
 std::string MapLayer::getFigureUrl() {

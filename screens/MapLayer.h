@@ -9,6 +9,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
+#include "engine/scene/SpriteAtlas.h"
 #include "screens/PictureDownload.h"
 #include "store/FriendList.h"
 
@@ -76,6 +77,9 @@ private:
     void storeOwnLevel(int unlocked);
     // The figure items drawn at level, in the order they were placed.
     std::vector<engine::MenuItemImage*> figuresAt(int level) const;
+    // The figures and the pictures placed on them so far go onto one texture, so that they draw as one batch.
+    void packFigures();
+    static engine::Ref<engine::SpriteAtlas>& figureAtlas();
 
     int m_tapHandler = 0;
     std::vector<engine::Ref<engine::MenuItemImage>> m_openNodes;
@@ -84,11 +88,12 @@ private:
     std::map<int, std::vector<engine::Ref<FriendList>>> m_figuresByLevel;
     std::map<int64_t, engine::MenuItemImage*> m_figureByFriend;  // children of the pages
     std::map<engine::Object*, bool> m_figureExpanded;
-    std::map<engine::Object*, bool> m_figureSide;         // true for figures of even slots
+    std::map<engine::Object*, bool> m_figureSide;  // true for figures of even slots
     // What createFigure drew per level; the store's list is read again after the figures stand and may differ.
     std::map<int, std::vector<engine::MenuItemImage*>> m_figuresDrawn;  // children of the pages
     std::map<int, bool> m_fannedInward;  // per level: the fan opened towards the left, away from the right edge
     std::vector<std::vector<engine::Point>> m_positions;  // each page's slots
     PictureDownload m_pictures;
     engine::ScrollView* m_scrollView = nullptr;
+    engine::Ref<engine::SpriteAtlas> m_figureAtlas;
 };

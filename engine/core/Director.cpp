@@ -11,6 +11,7 @@
 #include "engine/core/TouchDispatcher.h"
 #include "engine/io/HttpService.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -178,6 +179,7 @@ void Director::drawScene(float dt) {
         callback();
     }
     if (m_nextScene) setNextScene();
+    if (m_renderer) TextureCache::shared()->adoptPreloaded(m_renderer);
 
     if (m_renderer) {
         GLView* view = m_view ? m_view : GLView::shared();
@@ -192,6 +194,7 @@ void Director::drawScene(float dt) {
     }
 
     ++m_totalFrames;
+    if (m_totalFrames == 1 && m_renderer) TextureCache::shared()->launchFrameShown();
     m_frameRateAccumulator += dt;
     ++m_frameRateFrames;
     if (m_frameRateAccumulator >= 0.5f) {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,10 +28,48 @@ struct FontChain::Font {
 
 namespace {
 
+// SDL_ttf reads from the file's bytes for as long as the font is open: a packaged or system font is mapped (a CJK
+// font is megabytes, of which a game touches a few pages), one in the data directory is read whole, since a
+// resource update may rewrite it in place under a mapping.
 struct FontFile {
-    std::string bytes;  // SDL_ttf reads from these for as long as the font is open
+    std::string bytes;
+    const void* mapped = nullptr;
+    size_t mappedSize = 0;
     bool loaded = false;
     std::map<int, std::unique_ptr<FontChain::Font>> sizes;
+
+    FontFile() = default;
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+    ~FontFile() {
+        sizes.clear();  // the fonts close before their bytes go
+        if (mapped) munmap(const_cast<void*>(mapped), mappedSize);
+    }
+    const void* data() const { return mapped ? mapped : bytes.data(); }
+    size_t size() const { return mapped ? mappedSize : bytes.size(); }
+
+    void load(const std::string& name) {
+        loaded = true;
+        const FileUtils& files = FileUtils::shared();
+        const std::string path = files.pathForRead(name);
+        const std::string& writable = files.getWritablePath();
+        if (!path.empty() && path[0] == '/' && (writable.empty() || path.rfind(writable, 0) != 0)) {
+            uint64_t length = 0;
+            int fd = FileUtils::openRegularFile(path, &length);
+            if (fd >= 0) {
+                if (length > 0 && length <= FileUtils::kMaxFileSize) {
+                    void* at = mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_PRIVATE, fd, 0);
+                    if (at != MAP_FAILED) {
+                        mapped = at;
+                        mappedSize = static_cast<size_t>(length);
+                    }
+                }
+                ::close(fd);
+                if (mapped) return;
+            }
+        }
+        if (std::optional<std::string> read = files.getFileData(name, "rb")) bytes = std::move(*read);
+    }
 };
 
 struct Registry {
@@ -52,18 +92,12 @@ FontChain::Font* openFont(const std::string& source, int size) {
         return nullptr;
     }
     FontFile& file = registry().files[source];
-    if (!file.loaded) {
-        file.loaded = true;
-        std::optional<std::string> bytes = source.rfind("assets:", 0) == 0
-                                               ? FileUtils::shared().getFileData(source.substr(7), "rb")
-                                               : FileUtils::shared().getFileData(source, "rb");
-        if (bytes) file.bytes = std::move(*bytes);
-    }
+    if (!file.loaded) file.load(source.rfind("assets:", 0) == 0 ? source.substr(7) : source);
     auto it = file.sizes.find(size);
     if (it != file.sizes.end()) return it->second.get();
     std::unique_ptr<FontChain::Font>& font = file.sizes[size];
-    if (file.bytes.empty()) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
+    if (file.size() == 0) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     TTF_Font* ttf = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
     if (!ttf) {
         log("cannot open font %s: %s", source.c_str(), TTF_GetError());

@@ -96,6 +96,10 @@ public:
     virtual bool contextRestored() { return true; }
     // Called by Texture2D's destructor and when its pixels change.
     virtual void releaseTexture(Texture2D* texture) {}
+    // Makes the GPU copy of a texture ahead of its first draw (a picture made ready for a screen to come), about
+    // maxBytes of it a call, so that a large picture goes up over several frames; true once it is whole. A draw
+    // before then uploads the rest at once.
+    virtual bool prepareTexture(Texture2D* texture, size_t maxBytes) { return true; }
 
     // Counters of the last finished frame (submissions outside frames count toward the next one).
     unsigned getDrawCalls() const { return m_lastDrawCalls; }

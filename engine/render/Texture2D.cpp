@@ -7,6 +7,8 @@
 namespace engine {
 
 namespace {
+Texture2D::PixelSource g_pixelSource = nullptr;
+
 // Straight to premultiplied alpha, rounded: (c * a + 127) / 255 without a division per channel (exact for
 // every byte pair).
 void premultiply(const uint8_t* in, uint8_t* out, size_t pixels) {
@@ -23,6 +25,21 @@ void premultiply(const uint8_t* in, uint8_t* out, size_t pixels) {
 
 Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height) {
     return createAutoreleased<Texture2D>(rgba, width, height);
+}
+
+Texture2D* Texture2D::createWithPremultiplied(std::vector<uint8_t> pixels, int width, int height) {
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height * 4) return nullptr;
+    auto* texture = new Texture2D();
+    texture->m_pixels = std::move(pixels);
+    texture->m_width = width;
+    texture->m_height = height;
+    ++texture->m_version;
+    texture->autorelease();
+    return texture;
+}
+
+void Texture2D::premultiplyInPlace(uint8_t* rgba, size_t pixels) {
+    premultiply(rgba, rgba, pixels);
 }
 
 Texture2D* Texture2D::createRenderTarget(int width, int height) {
@@ -104,16 +121,48 @@ bool Texture2D::setRGBA(const uint8_t* rgba, int width, int height) {
     return true;
 }
 
-bool Texture2D::updateRegion(int x, int y, int width, int height, const uint8_t* pixels) {
-    if (m_renderTarget || !pixels || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_width ||
-        y + height > m_height)
+void Texture2D::setPixelSource(PixelSource source) {
+    g_pixelSource = source;
+}
+
+void Texture2D::pixelsUploaded() {
+    if (m_renderTarget || m_format != Format::RGBA || m_sourceName.empty() || !g_pixelSource) return;
+    std::vector<uint8_t>().swap(m_pixels);
+}
+
+bool Texture2D::ensurePixels() {
+    if (m_renderTarget || !m_pixels.empty()) return !m_pixels.empty();
+    if (m_format != Format::RGBA || m_sourceName.empty() || !g_pixelSource) return false;
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    // the file must still be the picture the GPU copy was made from: a changed size is a different picture
+    if (!g_pixelSource(m_sourceName, rgba, width, height) || width != m_width || height != m_height ||
+        rgba.size() != byteSize())
         return false;
+    m_pixels.resize(rgba.size());
+    premultiply(rgba.data(), m_pixels.data(), static_cast<size_t>(width) * height);
+    return true;
+}
+
+bool Texture2D::updateRegion(int x, int y, int width, int height, const uint8_t* pixels) {
+    return changeRegion(x, y, width, height, pixels, m_format == Format::RGBA);
+}
+
+bool Texture2D::updateRegionPremultiplied(int x, int y, int width, int height, const uint8_t* pixels) {
+    return m_format == Format::RGBA && changeRegion(x, y, width, height, pixels, false);
+}
+
+bool Texture2D::changeRegion(int x, int y, int width, int height, const uint8_t* pixels, bool straight) {
+    if (m_renderTarget || !ensurePixels() || !pixels || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+        x + width > m_width || y + height > m_height)
+        return false;
+    const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel();
     for (int row = 0; row < height; ++row) {
         uint8_t* out = m_pixels.data() + (static_cast<size_t>(y + row) * m_width + x) * bytesPerPixel();
-        if (m_format == Format::Coverage)
-            std::copy_n(pixels + static_cast<size_t>(row) * width, width, out);
+        if (straight)
+            premultiply(pixels + static_cast<size_t>(row) * rowBytes, out, static_cast<size_t>(width));
         else
-            premultiply(pixels + static_cast<size_t>(row) * width * 4, out, static_cast<size_t>(width));
+            std::copy_n(pixels + static_cast<size_t>(row) * rowBytes, rowBytes, out);
     }
     if (m_changedEnd == m_changedFirst) {
         m_changedFirst = y;

@@ -9,8 +9,10 @@
 
 namespace engine {
 
-// An image the renderer can draw: RGBA pixels with premultiplied alpha, kept in memory so the GPU copy can be
-// made again after a context loss, plus the backend's handle for that copy. One texel is one design unit.
+// An image the renderer can draw: RGBA pixels with premultiplied alpha, plus the backend's handle for its GPU copy.
+// One texel is one design unit. A picture decoded from a file keeps no copy of its pixels once the GPU has them:
+// when they are needed again (a lost context, a change in place) they are decoded again from the file. Any other
+// texture keeps its pixels, so that the GPU copy can be made again after a context loss.
 // A render target's content is drawn on the GPU and lives there; the renderer keeps a copy of it in memory while
 // the context may be lost (the app is away), and makes the GPU copy again from it. A coverage texture holds one
 // byte a texel, its alpha: it draws as the vertex colour times that coverage (glyphs, whose colour is the label's).
@@ -25,6 +27,10 @@ public:
 
     // Takes straight (not premultiplied) RGBA, top row first.
     static Texture2D* createWithRGBA(const uint8_t* rgba, int width, int height);
+    // Takes premultiplied RGBA, top row first, as it is (width × height × 4 bytes).
+    static Texture2D* createWithPremultiplied(std::vector<uint8_t> pixels, int width, int height);
+    // Straight to premultiplied alpha in place (what createWithRGBA does), for pixels made on another thread.
+    static void premultiplyInPlace(uint8_t* rgba, size_t pixels);
     // A texture whose content is drawn by the renderer (starts transparent).
     static Texture2D* createRenderTarget(int width, int height);
     // A coverage texture, all transparent, for updateRegion to fill.
@@ -54,10 +60,22 @@ public:
     // Replaces the image (straight RGBA); the GPU copy is made again on next use.
     bool setRGBA(const uint8_t* rgba, int width, int height);
 
+    // Decodes a file's picture (straight RGBA, top row first) for a texture that let its pixels go.
+    using PixelSource = bool (*)(const std::string& name, std::vector<uint8_t>& rgba, int& width, int& height);
+    static void setPixelSource(PixelSource source);
+    // The backend has its own copy of the whole image: a picture from a file lets its pixels go.
+    void pixelsUploaded();
+    // Whether getPixels holds the image; false for a picture that let them go and cannot decode them again.
+    bool ensurePixels();
+    bool hasPixels() const { return !m_pixels.empty(); }
+    // Bytes of the image (its GPU copy, whether or not the pixels are kept here).
+    size_t byteSize() const { return static_cast<size_t>(m_width) * m_height * bytesPerPixel(); }
     // Changes part of the image in place: straight RGBA rows (coverage bytes for a coverage texture) of width ×
     // height at (x, y), top row first. The GPU copy is then updated by the rows that changed, not made again.
     // False when the region is outside the image.
     bool updateRegion(int x, int y, int width, int height, const uint8_t* pixels);
+    // The same with premultiplied RGBA rows (pixels taken from another texture).
+    bool updateRegionPremultiplied(int x, int y, int width, int height, const uint8_t* pixels);
     // The rows changed by updateRegion since the backend last took them (first row, count); the backend calls
     // this when it brings its copy up to date.
     bool takeChangedRows(int& first, int& count);
@@ -77,6 +95,8 @@ public:
     uint32_t contentVersion() const { return m_version; }
 
 private:
+    bool changeRegion(int x, int y, int width, int height, const uint8_t* pixels, bool straight);
+
     std::vector<uint8_t> m_pixels;
     int m_width = 0, m_height = 0;
     bool m_renderTarget = false;

@@ -1,17 +1,75 @@
 #include "engine/render/TextureCache.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/script/MissingFile.h"
 
 namespace engine {
 
+// The decode worker's state: names waiting, pictures decoded (premultiplied), and the thread. It starts with the
+// first preload and ends with the cache.
+struct TextureCache::PreloadedPicture {
+    bool ok = false;
+    std::vector<uint8_t> pixels;  // premultiplied
+    int width = 0, height = 0;
+    std::string path;  // what was read, and its time and size then
+    int64_t modified = 0;
+    uint64_t size = 0;
+};
+
+struct TextureCache::Preloads {
+    using Picture = PreloadedPicture;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::string> waiting;
+    std::map<std::string, std::string> paths;  // of the names waiting: the file each is read from
+    std::string decoding;
+    std::map<std::string, Picture> done;
+    bool stop = false;
+    std::thread worker;
+
+    ~Preloads() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        if (worker.joinable()) worker.join();
+    }
+    void run();
+    // The picture decoded for name, waiting while it is being decoded; false when it was never asked for.
+    bool take(const std::string& name, Picture& picture);
+};
+
 namespace {
 std::unique_ptr<TextureCache> g_cache;
+constexpr size_t kMaxLaunchPictures = 64;
+constexpr size_t kMaxLaunchListBytes = 64 * 1024;
+
+bool stamp(const std::string& path, int64_t& modified, uint64_t& size) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    size = static_cast<uint64_t>(info.st_size);
+    return true;
+}
 
 enum class Decoded { Ok, Missing, Refused };
 
@@ -40,6 +98,16 @@ Decoded decodeFile(const std::string& name, Image& image, std::string* why,
     }
     return Decoded::Refused;
 }
+
+bool decodeAgain(const std::string& name, std::vector<uint8_t>& rgba, int& width, int& height) {
+    Image image;
+    std::string why;
+    if (decodeFile(name, image, &why) != Decoded::Ok) return false;
+    rgba = std::move(image.rgba);
+    width = image.width;
+    height = image.height;
+    return true;
+}
 }  // namespace
 
 TextureCache* TextureCache::shared() {
@@ -51,43 +119,223 @@ void TextureCache::purgeShared() {
     g_cache.reset();
 }
 
+void TextureCache::Preloads::run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        changed.wait(lock, [this] { return stop || !waiting.empty(); });
+        if (stop) return;
+        decoding = waiting.front();
+        waiting.pop_front();
+        const std::string name = decoding;
+        const std::string path = paths[name];
+        paths.erase(name);
+        lock.unlock();
+        Picture picture;
+        Image image;
+        // the path was looked up on the main thread: the worker touches no file settings, only the file
+        picture.path = path;
+        stamp(path, picture.modified, picture.size);
+        std::optional<std::string> data = FileUtils::readWholeFile(path, "rb");
+        if (data && image.decode(*data)) {
+            picture.width = image.width;
+            picture.height = image.height;
+            picture.pixels = std::move(image.rgba);
+            Texture2D::premultiplyInPlace(picture.pixels.data(), static_cast<size_t>(image.width) * image.height);
+            picture.ok = true;
+        }
+        lock.lock();
+        done[name] = std::move(picture);
+        decoding.clear();
+        changed.notify_all();
+    }
+}
+
+bool TextureCache::Preloads::take(const std::string& name, Picture& picture) {
+    std::unique_lock<std::mutex> lock(mutex);
+    auto queued = std::find(waiting.begin(), waiting.end(), name);
+    if (queued != waiting.end()) {  // not started: the caller decodes it now rather than wait behind the others
+        waiting.erase(queued);
+        paths.erase(name);
+        return false;
+    }
+    changed.wait(lock, [&] { return decoding != name; });
+    auto found = done.find(name);
+    if (found == done.end()) return false;
+    picture = std::move(found->second);
+    done.erase(found);
+    return true;
+}
+
+// A picture decoded ahead is the one asked for only if the name still leads to the same file, unchanged since.
+bool TextureCache::isCurrent(const std::string& name, const PreloadedPicture& picture) {
+    if (!picture.ok || picture.path != FileUtils::shared().pathForRead(name)) return false;
+    int64_t modified = 0;
+    uint64_t size = 0;
+    return stamp(picture.path, modified, size) && modified == picture.modified && size == picture.size;
+}
+
+void TextureCache::rememberLaunchPictures(const std::string& listFile) {
+    m_launchList = listFile;
+    m_recordingLaunch = true;
+    m_launchNames.clear();
+    m_launchRead.clear();
+    uint64_t size = 0;
+    int fd = FileUtils::openRegularFile(listFile, &size);
+    if (fd < 0) return;
+    ::close(fd);
+    if (size > kMaxLaunchListBytes) return;  // not one this cache wrote
+    std::optional<std::string> text = FileUtils::readWholeFile(listFile, "rb");
+    if (!text) return;
+    m_launchRead = *text;
+    std::istringstream lines(*text);
+    std::string line;
+    size_t count = 0;
+    while (std::getline(lines, line) && count < kMaxLaunchPictures) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0) continue;
+        std::string name = line.substr(0, tab), path = line.substr(tab + 1);
+        if (path.empty() || path[0] != '/') continue;
+        queuePreload(name, std::move(path));
+        ++count;
+    }
+}
+
+void TextureCache::launchFrameShown() {
+    if (!m_recordingLaunch) return;
+    m_recordingLaunch = false;
+    std::string text;
+    for (const auto& [name, path] : m_launchNames) text += name + '\t' + path + '\n';
+    if (text != m_launchRead) FileUtils::writeFileData(m_launchList, text);
+}
+
+void TextureCache::adoptPreloaded(Renderer* renderer) {
+    // a frame's share of an upload: a phone's frame has room for a few hundred kilobytes beside its own work
+    constexpr size_t kUploadBytesPerFrame = 256 * 1024;
+    if (m_preparing) {
+        // done, or let go by the cache meanwhile (only this holds it)
+        if (!renderer || m_preparing->retainCount() == 1 ||
+            renderer->prepareTexture(m_preparing.get(), kUploadBytesPerFrame))
+            m_preparing.reset();
+        return;
+    }
+    if (!m_preloads) return;
+    std::string name;
+    Preloads::Picture picture;
+    {
+        std::lock_guard<std::mutex> lock(m_preloads->mutex);
+        auto ready = m_preloads->done.begin();
+        if (ready == m_preloads->done.end()) return;
+        name = ready->first;
+        picture = std::move(ready->second);
+        m_preloads->done.erase(ready);
+    }
+    if (!isCurrent(name, picture) || m_textures.count(name)) return;  // read again, and logged, when asked for
+    Texture2D* texture = Texture2D::createWithPremultiplied(std::move(picture.pixels), picture.width, picture.height);
+    if (!texture) return;
+    texture->setSourceName(name);
+    m_textures[name] = Entry{texture, ++m_uses};
+    if (renderer && !renderer->prepareTexture(texture, kUploadBytesPerFrame)) m_preparing = texture;
+}
+
+void TextureCache::preloadImage(const std::string& name) {
+    if (name.empty() || m_textures.count(name)) return;
+    std::string path = FileUtils::shared().pathForRead(name);
+    if (path.empty() || path[0] != '/') return;  // not found: addImage reports it when it is asked for
+    queuePreload(name, std::move(path));
+}
+
+void TextureCache::queuePreload(const std::string& name, std::string path) {
+    if (!m_preloads) m_preloads = std::make_shared<Preloads>();
+    Preloads& preloads = *m_preloads;
+    {
+        std::lock_guard<std::mutex> lock(preloads.mutex);
+        if (preloads.decoding == name || preloads.done.count(name) ||
+            std::find(preloads.waiting.begin(), preloads.waiting.end(), name) != preloads.waiting.end())
+            return;
+        preloads.waiting.push_back(name);
+        preloads.paths[name] = std::move(path);
+    }
+    if (!preloads.worker.joinable()) preloads.worker = std::thread([&preloads] { preloads.run(); });
+    preloads.changed.notify_all();
+}
+
+TextureCache::TextureCache() {
+    Texture2D::setPixelSource(decodeAgain);
+}
+
 TextureCache::~TextureCache() = default;
+
+void TextureCache::setBudget(size_t bytes) {
+    m_budget = bytes;
+    trim();
+}
+
+void TextureCache::trim() {
+    size_t unused = 0;
+    std::vector<std::pair<uint64_t, std::string>> candidates;
+    for (const auto& [name, entry] : m_textures) {
+        if (entry.texture->retainCount() != 1) continue;
+        unused += entry.texture->byteSize();
+        candidates.emplace_back(entry.lastUse, name);
+    }
+    if (unused <= m_budget) return;
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& [lastUse, name] : candidates) {
+        if (unused <= m_budget) break;
+        auto it = m_textures.find(name);
+        unused -= it->second.texture->byteSize();
+        m_textures.erase(it);
+    }
+}
 
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (name.empty()) return nullptr;
     auto it = m_textures.find(name);
-    if (it != m_textures.end()) return it->second.get();
-    Image image;
-    std::string why;
-    switch (decodeFile(name, image, &why, &m_refused)) {
-        case Decoded::Ok:
-            break;
-        case Decoded::Missing:
-            logMissingFile(m_missingLogged, "image", name);
-            return nullptr;
-        case Decoded::Refused:
-            if (m_missingLogged.insert(name).second) log("image %s refused: %s", name.c_str(), why.c_str());
-            return nullptr;
+    if (it != m_textures.end()) {
+        it->second.lastUse = ++m_uses;
+        return it->second.texture.get();
     }
-    Texture2D* texture = Texture2D::createWithRGBA(image.rgba.data(), image.width, image.height);
+    Texture2D* texture = nullptr;
+    Preloads::Picture picture;
+    if (m_recordingLaunch && m_launchNames.size() < kMaxLaunchPictures)
+        m_launchNames.emplace_back(name, FileUtils::shared().pathForRead(name));
+    if (m_preloads && m_preloads->take(name, picture) && isCurrent(name, picture)) {
+        texture = Texture2D::createWithPremultiplied(std::move(picture.pixels), picture.width, picture.height);
+    } else {
+        // a picture the worker could not decode is read here again, so that a refused one is logged and given up
+        Image image;
+        std::string why;
+        switch (decodeFile(name, image, &why, &m_refused)) {
+            case Decoded::Ok:
+                break;
+            case Decoded::Missing:
+                logMissingFile(m_missingLogged, "image", name);
+                return nullptr;
+            case Decoded::Refused:
+                if (m_missingLogged.insert(name).second) log("image %s refused: %s", name.c_str(), why.c_str());
+                return nullptr;
+        }
+        texture = Texture2D::createWithRGBA(image.rgba.data(), image.width, image.height);
+    }
     if (!texture) return nullptr;
     texture->setSourceName(name);
-    m_textures.emplace(name, texture);
+    m_textures[name] = Entry{texture, ++m_uses};
+    trim();  // the new picture is held by its caller's autorelease pool, so it is not let go here
     return texture;
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& name) const {
     auto it = m_textures.find(name);
-    return it == m_textures.end() ? nullptr : it->second.get();
+    return it == m_textures.end() ? nullptr : it->second.texture.get();
 }
 
 void TextureCache::addTexture(const std::string& name, Texture2D* texture) {
-    if (texture) m_textures[name] = texture;
+    if (texture) m_textures[name] = Entry{texture, ++m_uses};
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = m_textures.begin(); it != m_textures.end();)
-        it = it->second.get() == texture ? m_textures.erase(it) : std::next(it);
+        it = it->second.texture.get() == texture ? m_textures.erase(it) : std::next(it);
 }
 
 void TextureCache::removeTextureForKey(const std::string& name) {
@@ -95,6 +343,8 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 }
 
 void TextureCache::removeAllTextures() {
+    m_preloads.reset();  // decoded from the files as they were
+    m_preparing.reset();
     m_textures.clear();
     m_missingLogged.clear();
     m_refused.clear();
@@ -102,11 +352,13 @@ void TextureCache::removeAllTextures() {
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = m_textures.begin(); it != m_textures.end();)
-        it = it->second->retainCount() == 1 ? m_textures.erase(it) : std::next(it);
+        it = it->second.texture->retainCount() == 1 ? m_textures.erase(it) : std::next(it);
 }
 
 void TextureCache::reloadAllTextures() {
-    for (auto& [name, texture] : m_textures) {
+    for (auto& [name, entry] : m_textures) {
+        Texture2D* texture = entry.texture.get();
+        if (!texture->hasPixels()) continue;  // it let its pixels go: they are decoded again when next drawn
         Image image;
         std::string why;
         if (decodeFile(name, image, &why) != Decoded::Ok) {

@@ -32,6 +32,7 @@ public:
     const BlendFunc& getBlendFunc() const { return m_blendFunc; }
 
     void draw(Renderer* renderer) override;
+    bool drawsInsideBox() const override { return false; }  // shapes go anywhere, whatever its size
 
 private:
     void addTriangle(const Point& a, const Point& b, const Point& c, const Color4B& color);

@@ -246,6 +246,36 @@ void Node::visit(Renderer* renderer) {
     for (; i < m_children.size(); ++i) m_children[i]->visit(renderer);
 }
 
+void Node::visitWithin(Renderer* renderer, const Rect& view) {
+    if (!m_visible) return;
+    m_worldTransform = m_parent ? m_parent->m_worldTransform.concat(nodeToParentTransform()) : nodeToParentTransform();
+    const Rect local = parentToNodeTransform().applyToRect(view);
+    auto shows = [&](const Node* child) {
+        Rect box;
+        return !child->visibleSubtreeBox(box) || box.intersectsRect(local);
+    };
+    size_t count = m_children.size();
+    size_t i = 0;
+    for (; i < count && m_children[i]->m_zOrder < 0; ++i)
+        if (shows(m_children[i])) m_children[i]->visit(renderer);
+    draw(renderer);
+    for (; i < m_children.size(); ++i)
+        if (shows(m_children[i])) m_children[i]->visit(renderer);
+}
+
+bool Node::visibleSubtreeBox(Rect& box) const {
+    if (!drawsInsideBox()) return false;
+    Rect local(0, 0, m_contentSize.width, m_contentSize.height);
+    for (const Node* child : m_children) {
+        if (!child->m_visible) continue;
+        Rect inner;
+        if (!child->visibleSubtreeBox(inner)) return false;
+        local = local.unionWith(inner);
+    }
+    box = nodeToParentTransform().applyToRect(local);
+    return true;
+}
+
 const AffineTransform& Node::nodeToParentTransform() const {
     if (!m_transformDirty) return m_transform;
     float x = m_position.x, y = m_position.y;

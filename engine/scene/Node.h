@@ -102,6 +102,14 @@ public:
     // drawing
     virtual void visit(Renderer* renderer);
     virtual void draw(Renderer* renderer) {}
+    // visit, leaving out the children whose drawing lies wholly outside view (this node's parent's space): what a
+    // scroll view shows of a long strip costs only the part that is on screen.
+    void visitWithin(Renderer* renderer, const Rect& view);
+    // The box of this node and of everything visible under it, in the parent's space; false when something under
+    // it may draw outside its box (such a node is never left out).
+    bool visibleSubtreeBox(Rect& box) const;
+    // Whether everything draw() puts on screen lies inside the content size (particles and streaks do not).
+    virtual bool drawsInsideBox() const { return true; }
     // Transform to the parent's space, and to world (scene) space as of the last call (computed on demand).
     const AffineTransform& nodeToParentTransform() const;
     AffineTransform parentToNodeTransform() const { return nodeToParentTransform().invert(); }

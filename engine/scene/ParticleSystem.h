@@ -86,6 +86,7 @@ public:
     void onExit() override;
     void update(float dt) override;
     void draw(Renderer* renderer) override;
+    bool drawsInsideBox() const override { return false; }  // it draws where it has been
 
 private:
     struct Particle {

@@ -13,9 +13,23 @@ RenderTexture* RenderTexture::create(int width, int height) {
     return createAutoreleased<RenderTexture>(width, height);
 }
 
+RenderTexture* RenderTexture::createWithTarget(Texture2D* target) {
+    auto* node = new RenderTexture();
+    if (!node->initWithTarget(target)) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
 bool RenderTexture::init(int width, int height) {
-    Texture2D* texture = Texture2D::createRenderTarget(width, height);
-    if (!texture) return false;
+    return initWithTarget(Texture2D::createRenderTarget(width, height));
+}
+
+bool RenderTexture::initWithTarget(Texture2D* texture) {
+    if (!texture || !texture->isRenderTarget()) return false;
+    const int width = texture->getPixelsWide(), height = texture->getPixelsHigh();
     m_texture = texture;
     Sprite* sprite = Sprite::createWithTexture(texture);
     if (!sprite) return false;

@@ -18,7 +18,10 @@ class Renderer;
 class RenderTexture : public Node {
 public:
     static RenderTexture* create(int width, int height);
+    // One that shows a render target drawn before (another render texture's, kept for reuse).
+    static RenderTexture* createWithTarget(Texture2D* target);
     bool init(int width, int height);
+    bool initWithTarget(Texture2D* target);
 
     // False when there is no renderer to draw with.
     bool begin();

@@ -303,12 +303,32 @@ void ScrollView::relocateContainer(bool animated) {
     if (!(target == offset)) setContentOffset(target, animated);
 }
 
+void ScrollView::visitChild(Renderer* renderer, Node* child, const Rect& view) {
+    if (child == m_container)
+        child->visitWithin(renderer, view);
+    else
+        child->visit(renderer);
+}
+
 void ScrollView::visit(Renderer* renderer) {
     if (!m_visible) return;
     bool clip = m_clippingToBounds && renderer;
-    if (clip) renderer->pushClip(getViewRect());
-    Layer::visit(renderer);
-    if (clip) renderer->popClip();
+    if (!clip) {
+        Layer::visit(renderer);
+        return;
+    }
+    renderer->pushClip(getViewRect());
+    // Only what meets the view is visited: on a long strip most of the container's children are off screen. The
+    // view is taken a little larger, for glyphs that reach past their label's box.
+    constexpr float kMargin = 16;
+    m_worldTransform =
+        m_parent ? m_parent->getWorldTransform().concat(nodeToParentTransform()) : nodeToParentTransform();
+    const Rect view(-kMargin, -kMargin, m_viewSize.width + 2 * kMargin, m_viewSize.height + 2 * kMargin);
+    size_t i = 0;
+    for (; i < m_children.size() && m_children[i]->getZOrder() < 0; ++i) visitChild(renderer, m_children[i], view);
+    draw(renderer);
+    for (; i < m_children.size(); ++i) visitChild(renderer, m_children[i], view);
+    renderer->popClip();
 }
 
 }  // namespace engine

@@ -80,6 +80,8 @@ public:
     void visit(Renderer* renderer) override;
 
 private:
+    // The container is visited only where it meets view (the view's own space); other children as they are.
+    void visitChild(Renderer* renderer, Node* child, const Rect& view);
     Size scaledContentSize() const;
     Point startOffset() const;
     Point clampOffset(const Point& offset, float insetX, float insetY) const;

@@ -87,6 +87,25 @@ TEST_F(LiveReloadTest, TheStoreDownloadsAndEditorFilesDoNotCount) {
     }
 }
 
+// A folder made under the assets after the start is watched too: empty it changes nothing, a file saved in it
+// later reloads, and a folder moved in with its files reloads at once.
+TEST_F(LiveReloadTest, FoldersMadeAfterTheStartAreWatched) {
+    fs::create_directories(root / "assets" / "sounds");
+    run(1);
+    EXPECT_TRUE(reloads.empty());
+    write("assets/sounds/click.wav", "wav");
+    run(1);
+    ASSERT_EQ(reloads.size(), 1u);
+    EXPECT_EQ(reloads[0], "click.wav changed");
+
+    fs::create_directories(root / "staging" / "fx");
+    write("staging/fx/burst.png", "png");
+    fs::rename(root / "staging", root / "assets" / "effects");
+    run(1);
+    ASSERT_EQ(reloads.size(), 2u);
+    EXPECT_EQ(reloads[1], "burst.png changed");
+}
+
 // The game's own saves, new or replacing a file the watcher had seen, do not restart it; other files still do.
 TEST_F(LiveReloadTest, TheGamesOwnSavesDoNotCount) {
     write("data/best.txt", "10");

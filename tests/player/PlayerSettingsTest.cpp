@@ -196,4 +196,14 @@ TEST(FrameStatsTest, SummaryGivesMinMedianAndNinetyNinthPercentile) {
               "stats: frames 100, wall ms per frame min 1.000 median 50.000 p99 99.000, cpu ms per frame 0.500");
 }
 
+TEST(FrameStatsTest, DetailGivesEachFramesCpuAndDrawing) {
+    FrameStats stats;
+    EXPECT_EQ(stats.detail(),
+              "frames: cpu ms median 0.000 p99 0.000 max 0.000, draw calls median 0 max 0, quads median 0 max 0");
+    for (int i = 1; i <= 100; ++i) stats.addFrame(1, i / 10.0, i % 2 ? 10 : 30, 100 + i);
+    EXPECT_EQ(
+        stats.detail(),
+        "frames: cpu ms median 5.000 p99 9.900 max 10.000, draw calls median 10 max 30, quads median 150 max 200");
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "NullRenderFixture.h"
 #include "engine/base/Log.h"
@@ -76,6 +78,86 @@ TEST_F(NullLayoutTest, ReloadPicksUpChangedFiles) {
     EXPECT_EQ(texture->getContentSize(), Size(60, 10));
     EXPECT_NE(texture->contentVersion(), version);
     EXPECT_EQ(texture->getPixels()[2], 255);
+}
+
+// Pictures outlive their screen within the budget; past it the least recently asked for that nothing holds go.
+TEST_F(NullLayoutTest, CacheKeepsUnusedPicturesWithinItsBudget) {
+    TextureCache* cache = TextureCache::shared();
+    const size_t saved = cache->budget();
+    writePng(assets / "c.png", 50, 20, Color4B(0, 0, 255, 255));
+    Ref<Sprite> held(Sprite::create("a.png"));     // 16,000 bytes, in use
+    ASSERT_NE(cache->addImage("b.png"), nullptr);  // 2,400 bytes
+    ASSERT_NE(cache->addImage("c.png"), nullptr);  // 4,000 bytes
+    frames(1);                                     // the pool lets go of them: only the cache holds b and c
+    cache->addImage("b.png");                      // b is now the more recently used
+    cache->setBudget(5000);
+    EXPECT_NE(cache->textureForKey("b.png"), nullptr);
+    EXPECT_EQ(cache->textureForKey("c.png"), nullptr) << "the least recently used goes first";
+    EXPECT_NE(cache->textureForKey("a.png"), nullptr) << "a picture in use stays, whatever the budget";
+    cache->setBudget(0);
+    EXPECT_EQ(cache->textureForKey("b.png"), nullptr);
+    EXPECT_NE(cache->textureForKey("a.png"), nullptr);
+    cache->setBudget(saved);
+}
+
+// A picture decoded ahead on the worker is the same picture addImage would have made, whether it is asked for
+// while still decoding or adopted by a frame first; a missing one is still reported when asked for.
+TEST_F(NullLayoutTest, PreloadedPicturesComeReadyAndWhole) {
+    TextureCache* cache = TextureCache::shared();
+    cache->preloadImage("a.png");
+    cache->preloadImage("missing.png");
+    Texture2D* a = cache->addImage("a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getContentSize(), Size(100, 40));
+    EXPECT_EQ(a->getPixels()[0], 255);  // red, premultiplied by an opaque alpha
+    EXPECT_EQ(a->getSourceName(), "a.png");
+    EXPECT_EQ(cache->addImage("a.png"), a);
+
+    cache->preloadImage("b.png");
+    for (int i = 0; i < 200 && !cache->textureForKey("b.png"); ++i) {
+        cache->adoptPreloaded(nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Texture2D* b = cache->textureForKey("b.png");
+    ASSERT_NE(b, nullptr) << "a frame adopts what the worker decoded";
+    EXPECT_EQ(b->getPixels()[1], 255);
+    lines.clear();
+    EXPECT_EQ(cache->addImage("missing.png"), nullptr);
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+// The pictures a launch's first frame asked for are listed; the next launch decodes them ahead, and takes one only
+// while its name leads to the same, unchanged file. Lines that are not such entries are passed over.
+TEST_F(NullLayoutTest, LaunchPicturesAreRememberedAndTakenOnlyWhileTheirFilesStand) {
+    const std::string list = (assets / ".launch-pictures").string();
+    TextureCache::shared()->rememberLaunchPictures(list);  // no list yet
+    TextureCache::shared()->addImage("a.png");
+    TextureCache::shared()->addImage("b.png");
+    TextureCache::shared()->launchFrameShown();
+    TextureCache::shared()->addImage("broken.png");  // after the first frame: not listed
+    auto text = FileUtils::readWholeFile(list, "rb");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "a.png\t" + (assets / "a.png").string() + "\nb.png\t" + (assets / "b.png").string() + "\n");
+
+    TextureCache::purgeShared();  // the next launch
+    TextureCache::shared()->rememberLaunchPictures(list);
+    for (int i = 0; i < 200 && !TextureCache::shared()->textureForKey("b.png"); ++i) {
+        TextureCache::shared()->adoptPreloaded(nullptr);
+        if (!TextureCache::shared()->textureForKey("a.png")) TextureCache::shared()->adoptPreloaded(nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_NE(TextureCache::shared()->textureForKey("a.png"), nullptr);
+    EXPECT_NE(TextureCache::shared()->textureForKey("b.png"), nullptr);
+
+    TextureCache::purgeShared();
+    std::ofstream(list, std::ios::app) << "no tab here\nrelative.png\trelative.png\n\t/etc/passwd\n";
+    TextureCache::shared()->rememberLaunchPictures(list);
+    writePng(assets / "b.png", 60, 10, Color4B(0, 0, 255, 255));  // changed after it was (or while) decoded
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Texture2D* b = TextureCache::shared()->addImage("b.png");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getContentSize(), Size(60, 10));
+    EXPECT_EQ(TextureCache::shared()->addImage("a.png")->getContentSize(), Size(100, 40));
 }
 
 // Sprites in drawing order with the textures and blends given; returns the draw calls of one frame.

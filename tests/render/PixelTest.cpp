@@ -12,6 +12,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteAtlas.h"
 #include "engine/scene/TransitionScene.h"
 
 using namespace engine;
@@ -279,6 +280,54 @@ TEST_F(PixelTest, ClipCutsDrawingAndContextLossRebuildsEverything) {
     ASSERT_TRUE(renderer->readFramePixels(pixels, width, height));
     expectNear(at(120, 120), Color4B(255, 255, 255, 255));
     expectNear(at(60, 60), Color4B(0, 0, 0, 255));
+}
+
+// A picture from a file lets its pixels go once the GPU has them, and after a lost context is decoded again from its
+// file; one whose file is gone by then draws nothing rather than garbage. Sprites on a shared atlas show the same
+// pixels as on their own textures, and draw in one batch.
+TEST_F(PixelTest, PicturesKeepNoPixelsOnceUploadedAndComeBackFromTheirFiles) {
+    writePng(assets / "halves.png", 40, 20, Color4B(255, 0, 0, 255), Color4B(0, 0, 255, 255));
+    Sprite* halves = Sprite::create("halves.png");
+    halves->setPosition(50, 50);
+    scene->addChild(halves);
+    Texture2D* texture = halves->getTexture();
+    EXPECT_TRUE(texture->hasPixels());
+    render();
+    EXPECT_FALSE(texture->hasPixels()) << "no copy in memory once uploaded";
+    renderer->contextLost();
+    ASSERT_TRUE(renderer->contextRestored());
+    render();
+    expectNear(at(35, 50), Color4B(255, 0, 0, 255));
+    expectNear(at(65, 50), Color4B(0, 0, 255, 255));
+    EXPECT_FALSE(texture->hasPixels());
+
+    std::vector<uint8_t> alone = pixels;
+    writePng(assets / "white.png", 20, 20, Color4B(255, 255, 255, 255));
+    Sprite* white = Sprite::create("white.png");
+    white->setPosition(150, 150);
+    white->setScale(1.7f);  // filtered: the atlas's border keeps the edge as the picture's own texture has it
+    scene->addChild(white);
+    render();
+    alone = pixels;
+    const unsigned drawCalls = renderer->getDrawCalls();
+    Ref<SpriteAtlas> atlas(SpriteAtlas::create(128, 128));
+    ASSERT_TRUE(atlas->adopt(halves));
+    ASSERT_TRUE(atlas->adopt(white));
+    EXPECT_EQ(halves->getTexture(), atlas->getTexture());
+    render();
+    EXPECT_EQ(pixels, alone);
+    EXPECT_EQ(renderer->getDrawCalls(), drawCalls - 1);
+
+    writePng(assets / "gone.png", 10, 10, Color4B(0, 255, 0, 255));
+    Sprite* gone = Sprite::create("gone.png");
+    gone->setPosition(150, 50);
+    scene->addChild(gone);
+    render();
+    std::filesystem::remove(assets / "gone.png");
+    renderer->contextLost();
+    ASSERT_TRUE(renderer->contextRestored());
+    render();
+    expectNear(at(150, 50), Color4B(0, 0, 0, 255));
 }
 
 // What was drawn into a render texture lives on the GPU only: kept while the context is still there (the pause

@@ -141,6 +141,7 @@ TEST_F(ScrollViewTest, DrawsItsContentClippedToTheView) {
     };
     auto* probe = new ClipProbe();
     probe->autorelease();
+    probe->setPosition(Point(10, 800));  // in the part of the strip the view shows
     view->addChild(probe);
     RecordingRenderer renderer;
     director()->setRenderer(&renderer);
@@ -150,6 +151,54 @@ TEST_F(ScrollViewTest, DrawsItsContentClippedToTheView) {
     view->setClippingToBounds(false);
     frames(1);
     EXPECT_EQ(probe->depth, 0u);
+    director()->setRenderer(nullptr);
+}
+
+// Only the container's children that meet the view are visited: one wholly off screen is skipped, one whose own
+// box is off screen but whose child reaches in is drawn, and a node that may draw outside its box always is.
+TEST_F(ScrollViewTest, VisitsOnlyWhatMeetsTheView) {
+    struct DrawProbe : Node {
+        void draw(Renderer*) override { ++draws; }
+        bool drawsInsideBox() const override { return bounded; }
+        int draws = 0;
+        bool bounded = true;
+    };
+    auto probe = [](Point at, Size size) {
+        auto* node = new DrawProbe();
+        node->autorelease();
+        node->setContentSize(size);
+        node->setPosition(at);
+        return node;
+    };
+    view->setPullType(1);  // the container's bottom at the view's bottom: the view shows y 0 to 300 of it
+    DrawProbe* inside = probe(Point(10, 10), Size(50, 50));
+    DrawProbe* below = probe(Point(10, 600), Size(50, 50));
+    DrawProbe* reaching = probe(Point(10, 600), Size(50, 50));
+    DrawProbe* reachingChild = probe(Point(0, -550), Size(20, 20));  // at y 50 of the container
+    reaching->addChild(reachingChild);
+    DrawProbe* unbounded = probe(Point(10, 800), Size(1, 1));
+    unbounded->bounded = false;
+    for (Node* node : {static_cast<Node*>(inside), static_cast<Node*>(below), static_cast<Node*>(reaching),
+                       static_cast<Node*>(unbounded)})
+        view->addChild(node);
+    RecordingRenderer renderer;
+    director()->setRenderer(&renderer);
+    frames(1);
+    EXPECT_EQ(inside->draws, 1);
+    EXPECT_EQ(below->draws, 0);
+    EXPECT_EQ(reaching->draws, 1);
+    EXPECT_EQ(reachingChild->draws, 1);
+    EXPECT_EQ(unbounded->draws, 1);
+
+    view->setContentOffset(Point(0, -550));  // now y 550 to 850 shows
+    frames(1);
+    EXPECT_EQ(inside->draws, 1);
+    EXPECT_EQ(below->draws, 1);
+    EXPECT_EQ(reachingChild->draws, 2);
+
+    view->setClippingToBounds(false);  // nothing is cut away, so nothing is left out
+    frames(1);
+    EXPECT_EQ(inside->draws, 2);
     director()->setRenderer(nullptr);
 }
 

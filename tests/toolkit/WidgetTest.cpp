@@ -140,8 +140,8 @@ TEST_F(WidgetTest, CharacterShakesClicksAndStartsOver) {
 }
 
 TEST_F(WidgetTest, BorderIsMadeAgainForEveryTextAndSitsBehindIt) {
-    BorderLabel* label = BorderLabel::create("12", "Vivian", 18, Size(), TextHAlignment::Center, TextVAlignment::Top, 2,
-                                             {0, 0, 0});
+    BorderLabel* label =
+        BorderLabel::create("12", "Vivian", 18, Size(), TextHAlignment::Center, TextVAlignment::Top, 2, {0, 0, 0});
     ASSERT_NE(label, nullptr);
     scene->addChild(label);
     auto border = [label]() {
@@ -158,6 +158,39 @@ TEST_F(WidgetTest, BorderIsMadeAgainForEveryTextAndSitsBehindIt) {
     EXPECT_GT(border()->getContentSize().width, shortWidth);
     EXPECT_EQ(border()->getPosition(), Point(size.width / 2, size.height / 2));
     EXPECT_EQ(label->getColor(), (Color3B{255, 255, 255}));
+}
+
+// A text shown already keeps its outline; a text shown before, on any label of the same look, takes the outline
+// drawn then; a different border colour or size is a different outline.
+TEST_F(WidgetTest, BorderOutlinesAreKeptByTheirLook) {
+    BorderLabel::purgeOutlines();
+    auto make = [](const char* text, Color3B colour, float size) {
+        return BorderLabel::create(text, "Vivian", size, Size(), TextHAlignment::Center, TextVAlignment::Top, 2,
+                                   colour);
+    };
+    auto outline = [](BorderLabel* label) {
+        auto* border = dynamic_cast<RenderTexture*>(label->getChildren().at(0));
+        return border ? border->getTexture() : nullptr;
+    };
+    BorderLabel* lives = make("7", {0, 0, 0}, 18);
+    scene->addChild(lives);
+    Node* before = lives->getChildren().at(0);
+    lives->setString("7");
+    EXPECT_EQ(lives->getChildren().at(0), before) << "the same text is not drawn again";
+    Texture2D* seven = outline(lives);
+    lives->setString("8");
+    EXPECT_NE(outline(lives), seven);
+    lives->setString("7");
+    EXPECT_EQ(outline(lives), seven) << "a text shown before takes its kept outline";
+
+    BorderLabel* other = make("7", {0, 0, 0}, 18);
+    EXPECT_EQ(outline(other), seven);
+    EXPECT_EQ(other->getChildren().at(0)->getPosition(), lives->getChildren().at(0)->getPosition());
+    EXPECT_NE(outline(make("7", {255, 0, 0}, 18)), seven);
+    EXPECT_NE(outline(make("7", {0, 0, 0}, 20)), seven);
+    EXPECT_EQ(BorderLabel::keptOutlines(), 4u);
+    BorderLabel::purgeOutlines();
+    EXPECT_EQ(BorderLabel::keptOutlines(), 0u);
 }
 
 TEST_F(WidgetTest, TextFieldOpensTheKeyboardOnlyForTouchesOnIt) {

@@ -15,7 +15,7 @@
 namespace engine {
 
 namespace {
-constexpr unsigned long kHeadlessFramesPerMark = 60;
+constexpr size_t kHeadlessFramesQueued = 3;
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa's driver keeps a few allocations until exit but is unloaded when the video subsystem quits; LeakSanitizer
@@ -96,23 +96,25 @@ std::unique_ptr<DesktopGLView> DesktopGLView::open(const Options& options, bool 
 }
 
 // An offscreen surface's swap presents nothing, so nothing ever waits for the driver: it keeps every frame's
-// commands and the buffers they use, and a headless run grows for as long as it runs. Waiting for the frame just
-// drawn halves the frame rate; waiting, once a second, for the frames up to the mark set a second before (done by
-// then, or nearly) keeps memory flat at next to no cost. Without fences a wait for everything does, a little dearer.
+// commands and the buffers they use, and a headless run grows for as long as it runs. A fence ends every frame,
+// and before a fourth frame is queued the oldest is waited for: at most three frames are ever in flight, as with a
+// window's swap chain, so memory stays at a window's. Without fences a wait for everything does, a little dearer.
 void DesktopGLView::boundHeadlessBacklog() {
-    if (auto mark = static_cast<GLsync>(m_framesMark)) {
-        glClientWaitSync(mark, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
-        glDeleteSync(mark);
+    while (m_frameFences.size() >= kHeadlessFramesQueued) {
+        auto oldest = static_cast<GLsync>(m_frameFences.front());
+        m_frameFences.pop_front();
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(oldest);
     }
-    m_framesMark = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    if (m_framesMark)
-        glFlush();
+    if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0))
+        m_frameFences.push_back(fence);
     else
         glFinish();
 }
 
 DesktopGLView::~DesktopGLView() {
-    if (m_framesMark && m_context) glDeleteSync(static_cast<GLsync>(m_framesMark));
+    if (m_context)
+        for (void* fence : m_frameFences) glDeleteSync(static_cast<GLsync>(fence));
     if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -142,7 +144,7 @@ void DesktopGLView::swapBuffers() {
     ++m_swaps;
     if (m_captureNext && captureFrame()) m_capturedAt = m_swaps;
     m_captureNext = false;
-    if (m_headless && m_swaps % kHeadlessFramesPerMark == 0) boundHeadlessBacklog();
+    if (m_headless) boundHeadlessBacklog();
     SDL_GL_SwapWindow(m_window);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,7 +69,7 @@ private:
     bool m_ended = false;
     bool m_captureNext = false;
     unsigned long m_swaps = 0, m_capturedAt = 0;
-    void* m_framesMark = nullptr;      // GLsync: headless, the fence the next wait is for
+    std::deque<void*> m_frameFences;   // GLsync: headless, one a frame, oldest first
     std::vector<uint8_t> m_lastFrame;  // top row first
     int m_lastWidth = 0, m_lastHeight = 0;
 };

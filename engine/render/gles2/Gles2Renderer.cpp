@@ -101,6 +101,7 @@ struct GlTexture : Texture2D::BackendHandle {
     uint32_t version = 0;
     bool linear = true;
     GLuint name = 0, fbo = 0;
+    int preparedRows = -1;  // rows sent so far of an upload spread over frames; -1 when none is under way
     ~GlTexture() override {
         if (state && target) state->targets.erase(target);
         if (!state || !state->alive || state->generation != generation) return;  // the context is gone
@@ -289,6 +290,49 @@ void Gles2Renderer::releaseTexture(Texture2D* texture) {
     if (texture == m_state->boundTarget) m_state->boundTarget = nullptr;
 }
 
+bool Gles2Renderer::prepareTexture(Texture2D* texture, size_t maxBytes) {
+    State& s = *m_state;
+    if (!texture || !s.program) return true;
+    auto* handle = static_cast<GlTexture*>(texture->backendHandle());
+    const bool fresh = handle && handle->state == m_state && handle->generation == s.generation;
+    if (fresh && handle->preparedRows < 0 && handle->version == texture->contentVersion()) return true;  // whole
+    const int width = texture->getPixelsWide(), height = texture->getPixelsHigh();
+    if (texture->isRenderTarget() || texture->getFormat() != Texture2D::Format::RGBA || !texture->hasPixels()) {
+        textureName(texture);  // every batch binds its own texture again
+        return true;
+    }
+    if (!fresh || handle->preparedRows < 0) {
+        if (!fresh) {
+            auto created = std::make_unique<GlTexture>();
+            created->state = m_state;
+            created->generation = s.generation;
+            handle = created.get();
+            texture->setBackendHandle(std::move(created));
+        }
+        if (!handle->name) glGenTextures(1, &handle->name);
+        glBindTexture(GL_TEXTURE_2D, handle->name);
+        upload(texture->getFormat(), false, 0, width, height, nullptr);  // room for it, filled below
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        setFilter(handle, texture->isLinearFiltered());
+        handle->version = texture->contentVersion() - 1;  // not whole yet: a draw meanwhile uploads it all
+        handle->preparedRows = 0;
+    } else {
+        glBindTexture(GL_TEXTURE_2D, handle->name);
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const int rows =
+        std::min(height - handle->preparedRows, static_cast<int>(std::max<size_t>(1, maxBytes / rowBytes)));
+    upload(texture->getFormat(), true, handle->preparedRows, width, rows,
+           texture->getPixels().data() + static_cast<size_t>(handle->preparedRows) * rowBytes);
+    handle->preparedRows += rows;
+    if (handle->preparedRows < height) return false;
+    handle->preparedRows = -1;
+    handle->version = texture->contentVersion();
+    texture->pixelsUploaded();
+    return true;
+}
+
 unsigned Gles2Renderer::textureName(Texture2D* texture) {
     State& s = *m_state;
     if (!texture) {
@@ -301,10 +345,11 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
     if (fresh && handle->version == texture->contentVersion()) {
         glBindTexture(GL_TEXTURE_2D, handle->name);
         int first = 0, rows = 0;
-        if (texture->takeChangedRows(first, rows)) {  // whole rows: GLES2 cannot upload part of a row's width
-            const uint8_t* pixels = texture->getPixels().data() +
+        if (texture->takeChangedRows(first, rows) && texture->hasPixels()) {  // whole rows: GLES2 cannot upload
+            const uint8_t* pixels = texture->getPixels().data() +             // part of a row's width
                                     static_cast<size_t>(first) * texture->getPixelsWide() * texture->bytesPerPixel();
             upload(texture->getFormat(), true, first, texture->getPixelsWide(), rows, pixels);
+            texture->pixelsUploaded();
         }
         return handle->name;
     }
@@ -325,16 +370,25 @@ unsigned Gles2Renderer::textureName(Texture2D* texture) {
         handle->fbo = 0;
     }
     handle->version = texture->contentVersion();
+    handle->preparedRows = -1;  // drawn before a spread upload ended: the whole image goes up now
     int first = 0, rows = 0;
     texture->takeChangedRows(first, rows);  // the whole image goes up now
     glBindTexture(GL_TEXTURE_2D, handle->name);
-    const std::vector<uint8_t>& pixels = texture->getPixels();  // a render target's kept content, if any
+    // a picture that let its pixels go decodes them again (an older context had them); a render target's are the
+    // content kept of it, if any
+    std::vector<uint8_t> blank;  // what a picture that cannot be read again shows: nothing
+    if (!texture->isRenderTarget() && !texture->ensurePixels()) {
+        log("renderer: the pixels of %s cannot be read again", texture->getSourceName().c_str());
+        blank.assign(texture->byteSize(), 0);
+    }
+    const std::vector<uint8_t>& pixels = blank.empty() ? texture->getPixels() : blank;
     upload(texture->getFormat(), false, 0, texture->getPixelsWide(), texture->getPixelsHigh(),
            pixels.empty() ? nullptr : pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     setFilter(handle, texture->isLinearFiltered());
-    if (pixels.empty()) {  // a new render target starts transparent
+    if (!texture->isRenderTarget()) texture->pixelsUploaded();
+    if (texture->isRenderTarget() && pixels.empty()) {  // a new render target starts transparent
         GLuint fbo = framebufferFor(texture);
         GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);  // a clip may be active for the current target
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);

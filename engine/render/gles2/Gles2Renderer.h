@@ -25,6 +25,7 @@ public:
     void contextLost() override;
     bool contextRestored() override;
     void releaseTexture(Texture2D* texture) override;
+    bool prepareTexture(Texture2D* texture, size_t maxBytes) override;
 
     // Bumped by every context restore; GPU handles of an older generation are stale.
     uint32_t contextGeneration() const;
