@@ -5,7 +5,8 @@
 # tova_program_path(VAR TARGET): the path a test starts TARGET by. Natively the program itself; in a cross build a
 # script beside the build (emulated/TARGET) that runs it under the emulator, so that system(), popen() and
 # posix_spawn() in a test work unchanged (the kernel runs the script's shell natively; signals sent to it reach the
-# program, as the emulator forwards them).
+# program, as the emulator forwards them). The target's property TOVA_EMULATED_ARGS puts arguments before the test's
+# own there.
 function(tova_program_path var target)
   if(NOT CMAKE_CROSSCOMPILING OR NOT CMAKE_CROSSCOMPILING_EMULATOR)
     set(${var} "$<TARGET_FILE:${target}>" PARENT_SCOPE)
@@ -18,7 +19,7 @@ function(tova_program_path var target)
     list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "' '" emulator)
     # (the program's environment does not carry the test's own emulated name: it is a program of its own)
     file(GENERATE OUTPUT ${wrapper}
-         CONTENT "#!/bin/sh\nunset TOVA_EMULATED_PROGRAM\nexec '${emulator}' '$<TARGET_FILE:${target}>' \"$@\"\n"
+         CONTENT "#!/bin/sh\nunset TOVA_EMULATED_PROGRAM\nexec '${emulator}' '$<TARGET_FILE:${target}>' $<JOIN:$<TARGET_PROPERTY:${target},TOVA_EMULATED_ARGS>, > \"$@\"\n"
          FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   endif()
   set(${var} ${wrapper} PARENT_SCOPE)

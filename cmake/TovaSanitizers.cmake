@@ -17,6 +17,9 @@ if(TOVA_SANITIZE)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC's flow analysis misreads the sanitizers' instrumentation (std::regex and std::function warn falsely)
     add_compile_options(-Wno-maybe-uninitialized)
+    # A sanitized tree is a test build: variable-location tracking costs a fifth of its compile time and only a
+    # debugger's view of optimised-out locals needs it (reports keep their files, lines and frames).
+    add_compile_options(-fno-var-tracking)
   endif()
   add_link_options(${tova_sanitize_flags})
 endif()

@@ -1,6 +1,17 @@
 enable_testing()
 include(GoogleTest)
 
+# A test program's own sources are built for a short build rather than for speed: -O1 (enough for the sanitizers'
+# reports and for the tests' pace) and, with GCC, no variable-location tracking, which takes a fifth to a third of a
+# test file's compile time under the sanitizers. The libraries under test keep the build's optimisation; stack traces
+# keep their files and lines.
+function(tova_quick_test_compile target)
+  target_compile_options(${target} PRIVATE -O1)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fno-var-tracking)
+  endif()
+endfunction()
+
 # What every test runs with, so that a plain `ctest` in a sanitized tree behaves as scripts/test does: the
 # sanitizers' options and suppressions (tests/sanitizers/options, which scripts/sanitizer-env reads too) and SDL's
 # silent audio device.
@@ -19,6 +30,7 @@ function(tova_add_test name label)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  tova_quick_test_compile(${name})
   gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} TEST_LIST ${name}_TESTS)
   # The cases are known only once discovered, so their environment is set by a script ctest reads after the

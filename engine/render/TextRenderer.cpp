@@ -1,6 +1,8 @@
 #include "engine/render/TextRenderer.h"
 
+#if TOVA_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 #include <strings.h>
 
 #include <algorithm>
@@ -38,8 +40,12 @@ bool readableFile(const std::string& path) {
     return f != nullptr;
 }
 
-// The installed font of exactly that family; fontconfig always matches something, so the family is checked.
+// The installed font of exactly that family; fontconfig always matches something, so the family is checked. Without
+// fontconfig (a phone) no family is installed: fonts are named by their files.
 std::string systemFont(const std::string& family) {
+#if !TOVA_HAVE_FONTCONFIG
+    return {};
+#else
     if (!FcInit()) return {};
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
     if (!pattern) return {};
@@ -60,6 +66,7 @@ std::string systemFont(const std::string& family) {
         FcPatternDestroy(match);
     }
     return path;
+#endif
 }
 
 // Decodes one UTF-8 sequence at s[i]; returns its length (1 for a broken byte).

@@ -32,6 +32,10 @@
 #include "tests/support/PlayerRun.h"
 #include "tests/support/ScriptedServer.h"
 
+#ifndef TOVA_TEST_TIME_SCALE
+#define TOVA_TEST_TIME_SCALE 1
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -149,9 +153,10 @@ protected:
     static void sleep(double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
     }
-    // Waits until done() holds, for at most two minutes (a loaded machine runs the player behind real time).
+    // Waits until done() holds, for at most two minutes (a loaded machine runs the player behind real time), longer
+    // under an emulator.
     static bool waitFor(const std::function<bool()>& done) {
-        for (int waited = 0; waited < 1200; ++waited) {
+        for (int waited = 0; waited < 1200 * TOVA_TEST_TIME_SCALE; ++waited) {
             if (done()) return true;
             sleep(0.1);
         }

@@ -226,6 +226,9 @@ TEST_F(PlayerRunTest, TermOrIntWhileAScriptIsStuckEndsTheRunCleanly) {
     const fs::path log = root / "player.log", data = root / "data";
     for (int signal : {SIGTERM, SIGINT}) {
         fs::remove_all(data);
+        // the last run's log goes first: posix_spawn may return before the child has opened (and emptied) its own
+        // (an emulator's vfork does), and that log says "spinning" already
+        fs::remove(log);
         const pid_t pid = spawnPlayer({"--headless", "--seconds", "60", "--script-limit", "60", "--assets",
                                        (root / "assets").string(), "--data-dir", data.string()},
                                       log);

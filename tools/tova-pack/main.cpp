@@ -219,6 +219,9 @@ bool packResources(const fs::path& folder, const fs::path& res6, const Manifest&
 
 // tova-reslist writes the lists: beside this program in a build tree, else where the build put it, else on PATH.
 std::string reslistProgram() {
+#if TOVA_RESLIST_EMULATED
+    return TOVA_RESLIST_PATH;  // a cross build's tool, run under the emulator: the program beside it cannot be run
+#endif
     std::error_code ec;
     const fs::path self = fs::canonical("/proc/self/exe", ec);
     for (const fs::path& candidate : {self.parent_path().parent_path() / "tova-reslist" / "tova-reslist",
