@@ -40,9 +40,7 @@ class HostBoot : public TempFolders {
 protected:
     void SetUp() override {
         TempFolders::SetUp();
-        auto plain = std::make_unique<engine::FileUtils>();
-        plain->setAssetsRoot(assetsDir);
-        engine::FileUtils::setShared(std::move(plain));
+        readFromAssetsFolder();
         write(assetsDir + "Home.lua", R"(
             boots = (boots or 0) + 1
             home = "packaged"

@@ -19,9 +19,7 @@ class PackedScripts : public TempFolders {
 protected:
     void SetUp() override {
         TempFolders::SetUp();
-        auto plain = std::make_unique<engine::FileUtils>();
-        plain->setAssetsRoot(assetsDir);
-        engine::FileUtils::setShared(std::move(plain));
+        readFromAssetsFolder();
         OverlayFileUtils::shared().setPreloadResourceDirectory(dataDir);
     }
     void TearDown() override {

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+
+#include "engine/io/FileUtils.h"
 
 // A temporary data directory (TOVA_DATA_DIR points at it) and a small assets folder, both removed after the case.
 // Their paths hold no dots: the script loader turns dots of a module path into folders.
@@ -25,6 +28,13 @@ protected:
     void TearDown() override {
         ::unsetenv("TOVA_DATA_DIR");
         std::filesystem::remove_all(root);
+    }
+
+    // The engine's plain file utilities over the assets folder (a fixture installs the overlay on top if it needs it).
+    void readFromAssetsFolder() {
+        auto plain = std::make_unique<engine::FileUtils>();
+        plain->setAssetsRoot(assetsDir);
+        engine::FileUtils::setShared(std::move(plain));
     }
 
     static void write(const std::string& path, const std::string& data) {

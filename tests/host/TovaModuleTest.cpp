@@ -35,9 +35,7 @@ class TovaModule : public TempFolders {
 protected:
     void SetUp() override {
         TempFolders::SetUp();
-        auto plain = std::make_unique<engine::FileUtils>();
-        plain->setAssetsRoot(assetsDir);
-        engine::FileUtils::setShared(std::move(plain));
+        readFromAssetsFolder();
         OverlayFileUtils::shared().setPreloadResourceDirectory(dataDir);
         engine::GLView::shared()->setFrameSize(640, 960);
         engine::GLView::shared()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
