@@ -24,6 +24,7 @@
 #include "host/NativeInit.h"
 #include "host/desktop/DevServerJavaSide.h"
 #include "host/platform/JavaSide.h"
+#include "player/LateLibrary.h"
 #include "player/QuitSignals.h"
 #include "player/ScriptWatchdog.h"
 #include "player/WindowZoom.h"
@@ -173,6 +174,9 @@ int Player::run() {
         JavaSide::install(nullptr);
         return 1;
     }
+    // with the window up, the HTTP stack is opened beside the game's boot, and the mixer after the first frame
+    LateLibraryLoader lateLibraries;
+    m_lateLibraries = &lateLibraries;
     engine::GLView::setShared(m_view.get());
     engine::Director::shared()->setRenderer(m_renderer.get());
     m_input = std::make_unique<engine::DesktopInput>();
@@ -193,6 +197,7 @@ int Player::run() {
     tova_host_shutdown();
     JavaSide::install(nullptr);
     engine::Director::shared()->setRenderer(nullptr);
+    m_lateLibraries = nullptr;
     if (m_quitSignal) return 128 + m_quitSignal;  // as a shell reports a process its signal ended
     // a run asked for pictures it could not write has not done its job, whatever else went well
     return m_screenshotFailed ? 1 : 0;
@@ -243,6 +248,7 @@ void Player::loop() {
             now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         ++frames;
+        if (frames == 1) m_lateLibraries->firstFrameShown();
         loseContextWhenDue(now);
         takeDueScreenshots(now, false);
         bool goOn = m_tools.frame(now);
