@@ -18,6 +18,7 @@
 #include "engine/platform/desktop/DesktopGLView.h"
 #include "engine/platform/desktop/DesktopInput.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/gles2/Gles2Renderer.h"
 #include "engine/script/LuaEngine.h"
@@ -164,7 +165,11 @@ int Player::run() {
     JavaSide::install(&javaSide);
     tova_host_prepare();  // the store opens while the window does
 
-    if (!openView(&error)) {
+    // the first label named by a font family reads the system's font configuration: read while the window opens
+    std::thread fontConfiguration([] { engine::TextRenderer::loadSystemFontConfiguration(); });
+    const bool viewOpen = openView(&error);
+    fontConfiguration.join();
+    if (!viewOpen) {
         if (m_settings.headless) {
             std::fprintf(stderr, "tova-player: cannot create the headless surface: %s\n", error.c_str());
         } else {
