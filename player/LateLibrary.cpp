@@ -52,7 +52,7 @@ LateLibraryLoader::~LateLibraryLoader() {
     m_thread.join();
 }
 
-void LateLibraryLoader::firstFrameShown() {
+void LateLibraryLoader::launchShown() {
     {
         std::lock_guard lock(m_mutex);
         if (m_shown) return;

@@ -40,9 +40,9 @@ LateLibrary& lateCurl();
 LateLibrary& lateMixer();
 
 // Opens the late libraries on a thread of its own while it lives, so that the first request or sound seldom waits:
-// the HTTP stack at once (the game's first requests go out as its first screen is built), the mixer once the first
-// frame is shown (opening it beside the first screen's building slows that down, and no launch plays a sound before
-// its first frame). Joined when it goes; the mixer is then not opened if the first frame never came.
+// the HTTP stack at once (the game's first requests go out as its first screen is built), the mixer once the launch
+// is shown (opening it beside the first screen's building and first frames slows those down, and a sound asked for
+// sooner opens it there and then). Joined when it goes; the mixer is then not opened if the launch was cut short.
 class LateLibraryLoader {
 public:
     LateLibraryLoader();
@@ -50,7 +50,7 @@ public:
     LateLibraryLoader(const LateLibraryLoader&) = delete;
     LateLibraryLoader& operator=(const LateLibraryLoader&) = delete;
 
-    void firstFrameShown();
+    void launchShown();
 
 private:
     std::mutex m_mutex;

@@ -35,6 +35,8 @@ namespace fs = std::filesystem;
 namespace {
 constexpr char kEntryScript[] = "Home.lua";
 constexpr char kQuitReason[] = "stopped: the player was asked to quit";
+// The frames of a launch: its first screen's pictures go up and its shaders are compiled. Late libraries wait.
+constexpr long kLaunchFrames = 30;
 
 std::string absolutePath(const std::string& path) {
     std::error_code ec;
@@ -179,7 +181,7 @@ int Player::run() {
         JavaSide::install(nullptr);
         return 1;
     }
-    // with the window up, the HTTP stack is opened beside the game's boot, and the mixer after the first frame
+    // with the window up, the HTTP stack is opened beside the game's boot, and the mixer after the launch's frames
     LateLibraryLoader lateLibraries;
     m_lateLibraries = &lateLibraries;
     engine::GLView::setShared(m_view.get());
@@ -253,7 +255,7 @@ void Player::loop() {
             now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         ++frames;
-        if (frames == 1) m_lateLibraries->firstFrameShown();
+        if (frames == kLaunchFrames) m_lateLibraries->launchShown();
         loseContextWhenDue(now);
         takeDueScreenshots(now, false);
         bool goOn = m_tools.frame(now);
