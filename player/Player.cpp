@@ -18,12 +18,14 @@
 #include "engine/platform/desktop/DesktopGLView.h"
 #include "engine/platform/desktop/DesktopInput.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/gles2/Gles2Renderer.h"
 #include "engine/script/LuaEngine.h"
 #include "host/NativeInit.h"
 #include "host/desktop/DevServerJavaSide.h"
 #include "host/platform/JavaSide.h"
+#include "player/LateLibrary.h"
 #include "player/QuitSignals.h"
 #include "player/ScriptWatchdog.h"
 #include "player/WindowZoom.h"
@@ -33,6 +35,8 @@ namespace fs = std::filesystem;
 namespace {
 constexpr char kEntryScript[] = "Home.lua";
 constexpr char kQuitReason[] = "stopped: the player was asked to quit";
+// The frames of a launch: its first screen's pictures go up and its shaders are compiled. Late libraries wait.
+constexpr long kLaunchFrames = 30;
 
 std::string absolutePath(const std::string& path) {
     std::error_code ec;
@@ -163,7 +167,11 @@ int Player::run() {
     JavaSide::install(&javaSide);
     tova_host_prepare();  // the store opens while the window does
 
-    if (!openView(&error)) {
+    // the first label named by a font family reads the system's font configuration: read while the window opens
+    std::thread fontConfiguration([] { engine::TextRenderer::loadSystemFontConfiguration(); });
+    const bool viewOpen = openView(&error);
+    fontConfiguration.join();
+    if (!viewOpen) {
         if (m_settings.headless) {
             std::fprintf(stderr, "tova-player: cannot create the headless surface: %s\n", error.c_str());
         } else {
@@ -173,6 +181,9 @@ int Player::run() {
         JavaSide::install(nullptr);
         return 1;
     }
+    // with the window up, the HTTP stack is opened beside the game's boot, and the mixer after the launch's frames
+    LateLibraryLoader lateLibraries;
+    m_lateLibraries = &lateLibraries;
     engine::GLView::setShared(m_view.get());
     engine::Director::shared()->setRenderer(m_renderer.get());
     m_input = std::make_unique<engine::DesktopInput>();
@@ -193,6 +204,7 @@ int Player::run() {
     tova_host_shutdown();
     JavaSide::install(nullptr);
     engine::Director::shared()->setRenderer(nullptr);
+    m_lateLibraries = nullptr;
     if (m_quitSignal) return 128 + m_quitSignal;  // as a shell reports a process its signal ended
     // a run asked for pictures it could not write has not done its job, whatever else went well
     return m_screenshotFailed ? 1 : 0;
@@ -243,6 +255,7 @@ void Player::loop() {
             now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         ++frames;
+        if (frames == kLaunchFrames) m_lateLibraries->launchShown();
         loseContextWhenDue(now);
         takeDueScreenshots(now, false);
         bool goOn = m_tools.frame(now);

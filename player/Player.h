@@ -17,6 +17,7 @@ class Renderer;
 // the renderer's native init and runs frames until the game ends, the window closes or the time is up. Headless
 // runs step the clock by exactly one animation interval a frame, so screenshots taken at a time are the same on
 // every run.
+class LateLibraryLoader;
 class ScriptWatchdog;
 
 class Player {
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<engine::Renderer> m_renderer;
     std::unique_ptr<engine::DesktopInput> m_input;
     std::unique_ptr<ScriptWatchdog> m_watchdog;
+    LateLibraryLoader* m_lateLibraries = nullptr;  // while the run is on
     DeveloperTools m_tools;
     std::vector<bool> m_shotTaken;
     double m_lastTitleUpdate = -1;

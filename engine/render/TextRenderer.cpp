@@ -173,6 +173,12 @@ struct LineBreaker {
 
 }  // namespace
 
+void TextRenderer::loadSystemFontConfiguration() {
+#if TOVA_HAVE_FONTCONFIG
+    FcInit();
+#endif
+}
+
 const char* TextRenderer::defaultFontPath() {
     return kDefaultCjkFont;
 }

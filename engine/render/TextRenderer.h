@@ -42,6 +42,9 @@ public:
     static std::vector<std::string> fallbackSources(const std::string& fontName);
     static const char* latinFontPath();
     static const char* defaultFontPath();  // the CJK font
+    // Reads the system's font configuration (fontconfig's, on the desktop), which the first font named by its
+    // family needs: a launch calls it on a thread of its own while the window opens. Safe from any thread.
+    static void loadSystemFontConfiguration();
     // Asks for the font a text will be drawn with to be opened and its glyphs drawn ahead, over frames to come
     // (preloadStep), so that the frame that first shows the text (a screen about to open) does neither.
     static void preload(const std::string& text, const std::string& fontName, float fontSize);

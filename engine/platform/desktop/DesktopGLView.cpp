@@ -18,21 +18,29 @@ namespace {
 constexpr size_t kHeadlessFramesQueued = 3;
 
 #if defined(__SANITIZE_ADDRESS__)
-// Mesa's driver keeps a few allocations until exit but is unloaded when the video subsystem quits; LeakSanitizer
-// then cannot tell whose they are, and its suppressions (tests/sanitizers/lsan.supp) cannot name them. Pinning
-// the driver and LLVM, which it loads, keeps them named.
+// Mesa's driver (and, headless, its EGL) keeps a few allocations until exit but is unloaded when the video subsystem
+// quits; LeakSanitizer then cannot tell whose they are, and its suppressions (tests/sanitizers/lsan.supp) cannot name
+// them. Pinning the driver, its EGL and LLVM, which it loads, keeps them named (or, pinned, still pointed to).
 void keepGLDriverLoaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             const char* name = info->dlpi_name;
-            if (name && (std::strstr(name, "/dri/") || std::strstr(name, "libgallium") || std::strstr(name, "libLLVM")))
+            if (name && (std::strstr(name, "/dri/") || std::strstr(name, "libgallium") || std::strstr(name, "libLLVM") ||
+                         std::strstr(name, "libEGL_mesa")))
                 dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);
 }
+// SDL's video opens D-Bus, whose first connection attempt keeps an allocation, and may close it again at once: with
+// nothing else holding the library (the player opens its mixer, which would, only late) LeakSanitizer could not name
+// it either. It is held from before the video starts.
+void keepDBusLoaded() {
+    dlopen("libdbus-1.so.3", RTLD_LAZY | RTLD_NODELETE);
+}
 #else
 void keepGLDriverLoaded() {}
+void keepDBusLoaded() {}
 #endif
 }  // namespace
 
@@ -58,6 +66,7 @@ std::unique_ptr<DesktopGLView> DesktopGLView::open(const Options& options, bool 
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    keepDBusLoaded();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
 
     std::unique_ptr<DesktopGLView> view(new DesktopGLView());  // from here on its destructor undoes the above
