@@ -17,6 +17,7 @@
 #include "host/platform/OverlayFileUtils.h"
 #include "host/platform/Statistics.h"
 #include "resources/ResourceMgr.h"
+#include "resources/UrlTransfer.h"
 #include "screens/MessageLayer.h"
 #include "screens/PurchaseFlow.h"
 #include "screens/StorageNotice.h"
@@ -32,6 +33,7 @@ AppHost::~AppHost() {
 }
 
 bool AppHost::applicationDidFinishLaunching() {
+    OSLib::UrlTransfer::resumeAll();  // after a host that shut down in this process
     engine::Director* director = engine::Director::shared();
     director->setOpenGLView(engine::GLView::shared());
 

@@ -1,13 +1,16 @@
 #include "host/NativeInit.h"
 
+#include <chrono>
 #include <memory>
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/io/HttpService.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "host/AppHost.h"
+#include "resources/UrlTransfer.h"
 #include "screens/PurchaseFlow.h"
 #include "store/DatabaseDao.h"
 
@@ -44,6 +47,10 @@ extern "C" void tova_renderer_native_init(int width, int height) {
 
 extern "C" void tova_host_shutdown() {
     engine::HttpService::shared().shutdown();  // unfinished requests let go of their targets while all is alive
+    // Picture and resource workers are detached: their transfers end now, so that none is inside libcurl when the
+    // process's exit handlers take down its TLS stack.
+    if (!OSLib::UrlTransfer::endAll(std::chrono::seconds(3)))
+        engine::log("downloads still under way at shutdown after 3 s");
     PurchaseFlow::endAll();
     AppHost::closeScripts();
     DatabaseDao::waitUntilOpen();  // a store still opening is not left to a worker outliving the host

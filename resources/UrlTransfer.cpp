@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <type_traits>
 
@@ -19,6 +21,17 @@ namespace {
 
 std::atomic<long> lowSpeedBytes{256};
 std::atomic<long> lowSpeedSeconds{30};
+
+// Transfers alive (each may be inside libcurl) and whether the host is shutting down; endAll waits on the count.
+std::atomic<bool> ending{false};
+std::mutex liveMutex;
+std::condition_variable liveChanged;
+int live = 0;
+
+// A transfer that needs no progress of its own still ends when the host does.
+int abortWhenEnding(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return ending.load() ? 1 : 0;
+}
 
 int clampToInt(curl_off_t value) {
     if (value < 0) return 0;
@@ -152,6 +165,7 @@ void UrlTransfer::setLowSpeedLimit(long bytesPerSecond, long seconds) {
 
 int UrlTransfer::reportProgress(void* transfer, std::int64_t downloadTotal, std::int64_t downloadNow, std::int64_t,
                                 std::int64_t) {
+    if (ending.load()) return 1;  // libcurl ends the transfer with CURLE_ABORTED_BY_CALLBACK
     const auto* self = static_cast<const UrlTransfer*>(transfer);
     if (self->m_listener) self->m_listener(downloadNow, downloadTotal);
     if (self->m_target && self->m_onProgress)
@@ -163,12 +177,36 @@ void UrlTransfer::report(ResultHandler handler, int code) const {
     if (m_target && handler) (m_target->*handler)(code);
 }
 
+UrlTransfer::UrlTransfer() {
+    std::lock_guard lock(liveMutex);
+    ++live;
+}
+
 UrlTransfer::~UrlTransfer() {
     if (m_handle) curl_easy_cleanup(static_cast<CURL*>(m_handle));
     if (m_globalInitialised) curl_global_cleanup();
+    std::lock_guard lock(liveMutex);
+    --live;
+    liveChanged.notify_all();
+}
+
+bool UrlTransfer::endAll(std::chrono::milliseconds wait) {
+    ending.store(true);
+    std::unique_lock lock(liveMutex);
+    return liveChanged.wait_for(lock, wait, [] { return live == 0; });
+}
+
+void UrlTransfer::resumeAll() {
+    ending.store(false);
+}
+
+bool UrlTransfer::isEnding() {
+    return ending.load();
 }
 
 int UrlTransfer::init() {
+    // Counted alive since construction, so a transfer either sees the end here or is waited for by endAll.
+    if (ending.load()) return -1;
     if (!m_globalInitialised) {
         const CURLcode code = curl_global_init(CURL_GLOBAL_ALL);
         if (code != CURLE_OK) {
@@ -194,8 +232,8 @@ int UrlTransfer::downloadFile(const std::string& url, const std::string& path, e
     m_onError = onError;
 
     auto* curl = static_cast<CURL*>(m_handle);
-    if (!curl) {
-        report(m_onError, CURLE_FAILED_INIT);
+    if (!curl || ending.load()) {
+        report(m_onError, curl ? CURLE_ABORTED_BY_CALLBACK : CURLE_FAILED_INIT);
         return -1;
     }
     curl_easy_reset(curl);
@@ -228,6 +266,7 @@ int UrlTransfer::downloadFile(const std::string& url, const std::string& path, e
 }
 
 std::string UrlTransfer::doGet(const std::string& url, long timeoutSeconds, std::int64_t maxBytes) {
+    if (ending.load()) return std::string();
     CURL* curl = curl_easy_init();
     if (!curl) return std::string();
     std::string body;
@@ -238,7 +277,8 @@ std::string UrlTransfer::doGet(const std::string& url, long timeoutSeconds, std:
     webOnly(curl);
     common(curl, sink);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenEnding);
     const CURLcode code = checkStatus(curl, curl_easy_perform(curl));
     curl_easy_cleanup(curl);
     return code == CURLE_OK ? body : std::string();

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,7 +19,7 @@ public:
     using ProgressHandler = void (engine::Object::*)(int now, int total);
     using ResultHandler = void (engine::Object::*)(int code);
 
-    UrlTransfer() = default;
+    UrlTransfer();
     ~UrlTransfer();
     UrlTransfer(const UrlTransfer&) = delete;
     UrlTransfer& operator=(const UrlTransfer&) = delete;
@@ -55,6 +56,14 @@ public:
 
     // Whether a download under way still writes to the part file at path (it holds a lock on it).
     static bool isPartInUse(const std::string& path);
+
+    // For a host that shuts down: every transfer under way ends as failed, no new one starts (init and doGet fail
+    // at once), and the call waits up to `wait` for the last transfer to let go of libcurl, so that no worker is
+    // inside libcurl or its TLS stack while the process's exit handlers take them down. Returns whether none was
+    // left. resumeAll() lets transfers start again, for a host made anew in the same process.
+    static bool endAll(std::chrono::milliseconds wait);
+    static void resumeAll();
+    static bool isEnding();
 
 private:
     static int reportProgress(void* transfer, std::int64_t downloadTotal, std::int64_t downloadNow, std::int64_t,

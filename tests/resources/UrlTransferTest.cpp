@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "DataFolder.h"
 #include "resources/UrlTransfer.h"
 #include "tests/support/ListeningServer.h"
+#include "tests/support/SilentPort.h"
 
 namespace {
 
@@ -349,3 +351,56 @@ TEST_F(UrlTransferTest, DoGetGivesUpOnUnreachableHostsWithinTheTimeout) {
 }
 
 }  // namespace
+
+// A host that shuts down ends the detached workers' transfers (a trickling download, a list from a server that never
+// answers) long before their own limits, and starts no new one until a host is made again.
+class UrlTransferEndTest : public DataFolder {
+protected:
+    void TearDown() override {
+        UrlTransfer::resumeAll();
+        DataFolder::TearDown();
+    }
+    TestServer server;
+};
+
+TEST_F(UrlTransferEndTest, EndAllStopsTransfersUnderWayAndRefusesNewOnesUntilResumed) {
+    const SilentPort silent;
+    const std::string dest = put("md5.xml", "old");
+    std::atomic<bool> trickling{false};
+    Recorder target;
+    std::string listed = "not yet";
+    std::thread download([&] {
+        UrlTransfer transfer;
+        ASSERT_EQ(transfer.init(), 0);
+        transfer.setProgressListener([&](std::int64_t now, std::int64_t) {
+            if (now > 0) trickling = true;
+        });
+        EXPECT_EQ(transfer.downloadFile(server.url("/trickle"), dest, &target, nullptr,
+                                        static_cast<UrlTransfer::ResultHandler>(&Recorder::onEnd),
+                                        static_cast<UrlTransfer::ResultHandler>(&Recorder::onError)),
+                  -1);
+    });
+    std::thread list([&] {
+        listed = UrlTransfer().doGet("http://127.0.0.1:" + std::to_string(silent.port) + "/list", 60);
+    });
+    for (int i = 0; i < 1000 && !trickling; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(trickling);
+
+    // the trickle would fail only after 30 s of low speed, the list after its 60 s
+    EXPECT_TRUE(UrlTransfer::endAll(10s));
+    download.join();
+    list.join();
+    EXPECT_EQ(target.errors, std::vector<int>{CURLE_ABORTED_BY_CALLBACK});
+    EXPECT_EQ(read(dest), "old");
+    EXPECT_EQ(listed, "");
+
+    UrlTransfer late;
+    EXPECT_EQ(late.init(), -1);
+    EXPECT_EQ(late.doGet(server.url("/nul"), 10), "");
+
+    UrlTransfer::resumeAll();
+    UrlTransfer again;
+    ASSERT_EQ(again.init(), 0);
+    EXPECT_EQ(again.downloadFile(server.url("/file"), path("map.config"), nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(read(path("map.config")), fileBody());
+}
