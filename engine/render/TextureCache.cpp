@@ -49,7 +49,7 @@ struct TextureCache::Preloads {
     std::string decoding;
     std::map<std::string, Picture> done;
     size_t doneBytes = 0;  // of the pictures in done
-    bool launched = false;  // until the first frame is shown, what it needs is decoded without waiting
+    std::set<std::string> urgent;  // of the names waiting: the first frame's, decoded however many wait
     bool stop = false;
     std::thread worker;
 
@@ -64,7 +64,9 @@ struct TextureCache::Preloads {
     void run();
     // The picture decoded for name, waiting while it is being decoded; false when it was never asked for.
     bool take(const std::string& name, Picture& picture);
-    bool roomAhead() const { return !launched || done.empty() || doneBytes < kMaxDecodedAhead; }
+    bool roomAhead() const {
+        return done.empty() || doneBytes < kMaxDecodedAhead || urgent.count(waiting.front()) != 0;
+    }
     // Takes a decoded picture out of done (the mutex held); the worker may go on decoding.
     Picture takeDone(std::map<std::string, Picture>::iterator it) {
         Picture picture = std::move(it->second);
@@ -146,6 +148,7 @@ void TextureCache::Preloads::run() {
         const std::string name = decoding;
         const std::string path = paths[name];
         paths.erase(name);
+        urgent.erase(name);
         lock.unlock();
         Picture picture;
         Image image;
@@ -176,6 +179,7 @@ bool TextureCache::Preloads::take(const std::string& name, Picture& picture) {
     if (queued != waiting.end()) {  // not started: the caller decodes it now rather than wait behind the others
         waiting.erase(queued);
         paths.erase(name);
+        urgent.erase(name);
         return false;
     }
     changed.wait(lock, [&] { return decoding != name; });
@@ -216,17 +220,12 @@ void TextureCache::rememberLaunchPictures(const std::string& listFile) {
         std::string name = line.substr(0, tab), path = line.substr(tab + 1);
         if (path.empty() || path[0] != '/') continue;
         m_launchQueued.insert(name);
-        queuePreload(name, std::move(path));
+        queuePreload(name, std::move(path), true);
         ++count;
     }
 }
 
 void TextureCache::launchFrameShown() {
-    if (m_preloads) {
-        std::lock_guard<std::mutex> lock(m_preloads->mutex);
-        m_preloads->launched = true;
-    }
-    m_launched = true;
     if (!m_recordingLaunch) return;
     m_recordingLaunch = false;
     // what the last launch showed first and this one did not ask for is not kept on its account
@@ -238,6 +237,7 @@ void TextureCache::launchFrameShown() {
             if (queued != m_preloads->waiting.end()) {
                 m_preloads->waiting.erase(queued);
                 m_preloads->paths.erase(name);
+                m_preloads->urgent.erase(name);
             }
             if (auto ready = m_preloads->done.find(name); ready != m_preloads->done.end())
                 m_preloads->takeDone(ready);
@@ -286,11 +286,8 @@ void TextureCache::preloadImage(const std::string& name) {
     queuePreload(name, std::move(path));
 }
 
-void TextureCache::queuePreload(const std::string& name, std::string path) {
-    if (!m_preloads) {
-        m_preloads = std::make_shared<Preloads>();
-        m_preloads->launched = m_launched;
-    }
+void TextureCache::queuePreload(const std::string& name, std::string path, bool urgent) {
+    if (!m_preloads) m_preloads = std::make_shared<Preloads>();
     Preloads& preloads = *m_preloads;
     {
         std::lock_guard<std::mutex> lock(preloads.mutex);
@@ -299,6 +296,7 @@ void TextureCache::queuePreload(const std::string& name, std::string path) {
             return;
         preloads.waiting.push_back(name);
         preloads.paths[name] = std::move(path);
+        if (urgent) preloads.urgent.insert(name);
     }
     if (!preloads.worker.joinable()) preloads.worker = std::thread([&preloads] { preloads.run(); });
     preloads.changed.notify_all();

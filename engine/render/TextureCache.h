@@ -26,8 +26,8 @@ public:
     Texture2D* addImage(const std::string& name);
     // Reads and decodes the picture on a worker thread, so that a later addImage finds it ready instead of
     // decoding it in the frame that asks (a screen about to come asks for its pictures ahead). A picture cached
-    // already, or asked for already, is left alone; addImage of one still decoding waits for it. Once the first
-    // frame is shown the worker keeps at most a few MiB of decoded pictures waiting to be taken up, and waits.
+    // already, or asked for already, is left alone; addImage of one still decoding waits for it. The worker keeps at
+    // most a few MiB of decoded pictures waiting to be taken up (a frame takes one), and waits.
     void preloadImage(const std::string& name);
     // Once a frame: one picture the worker has decoded goes into the cache, and up to the GPU through renderer
     // (when there is one) a part a frame, so that neither the decode nor the upload falls in the frame that first
@@ -70,14 +70,14 @@ private:
     };
     struct Preloads;
     struct PreloadedPicture;
-    void queuePreload(const std::string& name, std::string path);
+    // urgent: the first frame's, decoded however many decoded pictures wait to be taken up
+    void queuePreload(const std::string& name, std::string path, bool urgent = false);
     static bool isCurrent(const std::string& name, const PreloadedPicture& picture);
 
     std::map<std::string, Entry> m_textures;
     Ref<Texture2D> m_preparing;  // going up to the GPU a part a frame
     std::string m_launchList, m_launchRead;
     bool m_recordingLaunch = false;
-    bool m_launched = false;  // the first frame is shown: decoding ahead is bounded from then on
     std::vector<std::pair<std::string, std::string>> m_launchNames;  // name and file, in the order asked for
     std::set<std::string> m_launchQueued;  // decoded ahead from the last launch's list
     std::shared_ptr<Preloads> m_preloads;
