@@ -360,7 +360,9 @@ Texture2D* TextureCache::addImage(const std::string& name) {
                 if (m_missingLogged.insert(name).second) log("image %s refused: %s", name.c_str(), why.c_str());
                 return nullptr;
         }
-        texture = Texture2D::createWithRGBA(image.rgba.data(), image.width, image.height);
+        // premultiplied where it lies and handed over: a picture is never in memory twice
+        Texture2D::premultiplyInPlace(image.rgba.data(), static_cast<size_t>(image.width) * image.height);
+        texture = Texture2D::createWithPremultiplied(std::move(image.rgba), image.width, image.height);
     }
     if (!texture) return nullptr;
     texture->setSourceName(name);
