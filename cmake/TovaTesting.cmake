@@ -2,11 +2,16 @@ enable_testing()
 include(GoogleTest)
 
 # A test program's own sources are built for a short build rather than for speed: -O1 (enough for the sanitizers'
-# reports and for the tests' pace) and, with GCC, no variable-location tracking, which takes a fifth to a third of a
-# test file's compile time under the sanitizers. The libraries under test keep the build's optimisation; stack traces
-# keep their files and lines.
+# reports and for the tests' pace; in a sanitized tree the tree's own, cmake/TovaSanitizers.cmake) and, with GCC, no
+# variable-location tracking, which takes a fifth to a third of a test file's compile time under the sanitizers.
+# Stack traces keep their files and lines.
+if(TOVA_SANITIZE)
+  set(tova_test_optimize ${TOVA_SANITIZE_OPTIMIZE})
+else()
+  set(tova_test_optimize -O1)
+endif()
 function(tova_quick_test_compile target)
-  target_compile_options(${target} PRIVATE -O1)
+  target_compile_options(${target} PRIVATE ${tova_test_optimize} ${TOVA_TEST_FEATURE_MACROS})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -fno-var-tracking)
   endif()
@@ -31,6 +36,9 @@ function(tova_add_test name label)
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   tova_quick_test_compile(${name})
+  if(TARGET tova_test_headers)
+    target_precompile_headers(${name} REUSE_FROM tova_test_headers)
+  endif()
   gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} TEST_LIST ${name}_TESTS)
   # The cases are known only once discovered, so their environment is set by a script ctest reads after the

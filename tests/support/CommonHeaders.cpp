@@ -1,0 +1,1 @@
+// The program that holds the test programs' precompiled header (tests/CMakeLists.txt); it has no tests.
