@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/base/Memory.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
@@ -116,6 +118,7 @@ int Player::run() {
     // SIGTERM and SIGINT end the run as closing the window does, even while a script is stuck: they are kept from
     // every thread started from here on and taken by a thread of their own.
     QuitSignals signals;
+    engine::tuneAllocator();
     std::string error;
     if (!checkAssets(&error)) {
         std::fprintf(stderr, "tova-player: %s\n", error.c_str());
@@ -160,6 +163,7 @@ int Player::run() {
     files.setAssetsRoot(absolutePath(m_settings.assets));
     files.setWritablePath(m_settings.dataDir);
     // what the last launch's first frame showed is decoded on a worker while the window opens and the game boots
+    if (m_settings.textureBudget) engine::TextureCache::shared()->setBudget(*m_settings.textureBudget);
     engine::TextureCache::shared()->rememberLaunchPictures(m_settings.dataDir + ".tova-launch-pictures");
 
     // The phone's Java side: social login and payment through the devserver at the resource root.
@@ -246,7 +250,7 @@ void Player::loop() {
         if (!m_input->poll()) break;
         // headless: fixed steps, so frame n is drawn at exactly n intervals whatever the machine's speed
         double step = director->getAnimationInterval();
-        if (screenshotDueBy(now + step) || lastFrame(now + step)) m_view->captureNextFrame();
+        if (screenshotDueBy(now + step) || (lastFrame(now + step) && screenshotsLeft())) m_view->captureNextFrame();
         if (m_settings.headless) {
             director->advance(step);
             now += step;
@@ -286,6 +290,11 @@ void Player::loop() {
         engine::log("tova-player: cannot write the frame stats %s", m_settings.statsFile.c_str());
 }
 
+// A frame is read back only for a shot still to take: it stalls for the rasteriser and keeps a full frame.
+bool Player::screenshotsLeft() const {
+    return !m_pendingShots.empty() || std::find(m_shotTaken.begin(), m_shotTaken.end(), false) != m_shotTaken.end();
+}
+
 bool Player::screenshotDueBy(double time) const {
     if (!m_pendingShots.empty()) return true;
     for (size_t i = 0; i < m_settings.screenshots.size(); ++i) {
@@ -306,6 +315,7 @@ void Player::screenshotWhenWhole(const std::string& path) {
 void Player::takeDueScreenshots(double now, bool final) {
     // Only a frame kept before its swap is whole; a shot due after a frame that was not kept waits for the next.
     if (!final && !m_view->hasLatestFrame()) return;
+    if (!screenshotsLeft()) return;
     if (final && !m_view->hasLatestFrame() && !engine::Director::shared()->isEnded()) {
         m_view->captureNextFrame();
         engine::Director::shared()->drawScene(0);

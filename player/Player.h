@@ -38,6 +38,7 @@ private:
     void loseContextWhenDue(double now);
     // Whether a screenshot falls due by that run time (the frame drawn for it must then be kept).
     bool screenshotDueBy(double time) const;
+    bool screenshotsLeft() const;
     void screenshotWhenWhole(const std::string& path);
     void takeDueScreenshots(double now, bool final);
     bool saveScreenshot(const std::string& path);

@@ -62,7 +62,8 @@ const std::vector<std::string> kFlags = {"--headless", "--paced",      "--uncapp
                                          "--help",     "--list-sizes", "--watch",    "--no-watch", "--no-error-screen"};
 const std::vector<std::string> kValueOptions = {
     "--assets",          "--data-dir", "--server",     "--resources",  "--size",  "--scale",        "--seconds",
-    "--lose-context-at", "--frames",   "--screenshot", "--dump-scene", "--input", "--script-limit", "--stats-file"};
+    "--lose-context-at", "--frames",   "--screenshot", "--dump-scene", "--input", "--script-limit", "--stats-file",
+    "--texture-budget"};
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -107,7 +108,7 @@ const char kPlayerUsage[] =
     "                   [--screenshot FILE[@SECONDS]]... [--dump-scene FILE[@SECONDS]]... [--input FILE]\n"
     "                   [--watch|--no-watch] [--no-error-screen] [--lose-context-at SECONDS]\n"
     "                   [--frames N] [--uncapped] [--paced] [--stats] [--jit] [--script-limit SECONDS]\n"
-    "                   [--stats-file FILE]\n"
+    "                   [--stats-file FILE] [--texture-budget MIB]\n"
     "A headless run lasts --seconds S; without it, until its --input quits (or one second after the input's\n"
     "last command), or --frames N frames, else 5 seconds. A window runs until it is closed or its input quits.\n";
 
@@ -222,6 +223,10 @@ std::optional<PlayerSettings> parsePlayerSettings(const std::vector<std::string>
         } else if (name == "--input") {
             if (value.empty()) return fail("--input needs a file");
             settings.inputFile = value;
+        } else if (name == "--texture-budget") {
+            double mib = 0;
+            if (!parseNumber(value, mib) || !(mib >= 0) || mib > 4096) return fail("bad --texture-budget: " + value);
+            settings.textureBudget = static_cast<size_t>(mib * 1024 * 1024);
         } else if (name == "--stats-file") {
             if (value.empty()) return fail("--stats-file needs a file");
             settings.statsFile = value;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@ struct PlayerSettings {
     bool paced = false;                   // headless frames keep to real time (fixed steps all the same)
     bool stats = false;                   // one line of frame times at exit
     std::string statsFile;                // --stats-file: each frame's times and drawing, one line a frame
+    std::optional<size_t> textureBudget;  // --texture-budget MIB: bytes of pictures no screen shows kept ready
     bool jit = false;                     // --jit: LuaJIT's compiler on, as on the phone; a stuck compiled loop
                                           // then cannot be stopped
     double scriptLimit = 5;               // --script-limit: seconds a script may run before it is stopped

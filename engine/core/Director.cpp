@@ -5,6 +5,7 @@
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Memory.h"
 #include "engine/core/GLView.h"
 #include "engine/core/KeypadDispatcher.h"
 #include "engine/core/Scheduler.h"
@@ -137,6 +138,16 @@ void Director::setNextScene() {
         if (!handOver) next->onEnter();
         next->onEnterTransitionDidFinish();
     }
+    // A few frames on, what the old scene let go is given back: pictures past the cache's budget, then the free
+    // pages. Not now: the frame of a scene change is the dearest there is.
+    m_settleFrame = m_totalFrames + kSettleFrames;
+}
+
+void Director::settleAfterSceneChange() {
+    if (!m_settleFrame || m_totalFrames < m_settleFrame) return;
+    m_settleFrame = 0;
+    TextureCache::shared()->trim();
+    releaseFreeMemory();
 }
 
 void Director::mainLoop() {
@@ -197,6 +208,7 @@ void Director::drawScene(float dt) {
 
     ++m_totalFrames;
     if (m_totalFrames == 1 && m_renderer) TextureCache::shared()->launchFrameShown();
+    settleAfterSceneChange();
     m_frameRateAccumulator += dt;
     ++m_frameRateFrames;
     if (m_frameRateAccumulator >= 0.5f) {

@@ -79,6 +79,9 @@ public:
     void drawScene(float dt);
 
     unsigned getTotalFrames() const { return m_totalFrames; }
+    // Frames after a scene change at which what the old scene let go is given back (pictures past the texture
+    // cache's budget, the allocator's free pages): half a second on, past the new scene's first, dearest frames.
+    static constexpr unsigned kSettleFrames = 30;
     float getFrameRate() const { return m_frameRate; }
     float getDeltaTime() const { return m_deltaTime; }
     // Seconds on a monotonic clock from an arbitrary start: for measuring, never affected by clock changes.
@@ -96,6 +99,7 @@ public:
 private:
     Director();
     void setNextScene();
+    void settleAfterSceneChange();
     void finish();
 
     std::unique_ptr<Scheduler> m_scheduler;
@@ -116,6 +120,7 @@ private:
     bool m_purgeRequested = false;
     bool m_ended = false;
     unsigned m_totalFrames = 0;
+    unsigned m_settleFrame = 0;  // when nonzero: the frame at which the last scene change has settled
     float m_frameRate = 0;
     float m_deltaTime = 0;
     float m_frameRateAccumulator = 0;

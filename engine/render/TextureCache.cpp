@@ -23,6 +23,12 @@
 
 namespace engine {
 
+namespace {
+// Decoded pictures waiting to be taken up, at most: the worker runs this far ahead of the frames that take them (one
+// a frame) and no further, so that a screen's list of pictures to come is not all in memory twice at once.
+constexpr size_t kMaxDecodedAhead = 4u << 20;
+}  // namespace
+
 // The decode worker's state: names waiting, pictures decoded (premultiplied), and the thread. It starts with the
 // first preload and ends with the cache.
 struct TextureCache::PreloadedPicture {
@@ -42,6 +48,8 @@ struct TextureCache::Preloads {
     std::map<std::string, std::string> paths;  // of the names waiting: the file each is read from
     std::string decoding;
     std::map<std::string, Picture> done;
+    size_t doneBytes = 0;  // of the pictures in done
+    std::set<std::string> urgent;  // of the names waiting: the first frame's, decoded however many wait
     bool stop = false;
     std::thread worker;
 
@@ -56,6 +64,17 @@ struct TextureCache::Preloads {
     void run();
     // The picture decoded for name, waiting while it is being decoded; false when it was never asked for.
     bool take(const std::string& name, Picture& picture);
+    bool roomAhead() const {
+        return done.empty() || doneBytes < kMaxDecodedAhead || urgent.count(waiting.front()) != 0;
+    }
+    // Takes a decoded picture out of done (the mutex held); the worker may go on decoding.
+    Picture takeDone(std::map<std::string, Picture>::iterator it) {
+        Picture picture = std::move(it->second);
+        doneBytes -= picture.pixels.size();
+        done.erase(it);
+        changed.notify_all();
+        return picture;
+    }
 };
 
 namespace {
@@ -122,13 +141,14 @@ void TextureCache::purgeShared() {
 void TextureCache::Preloads::run() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-        changed.wait(lock, [this] { return stop || !waiting.empty(); });
+        changed.wait(lock, [this] { return stop || (!waiting.empty() && roomAhead()); });
         if (stop) return;
         decoding = waiting.front();
         waiting.pop_front();
         const std::string name = decoding;
         const std::string path = paths[name];
         paths.erase(name);
+        urgent.erase(name);
         lock.unlock();
         Picture picture;
         Image image;
@@ -144,7 +164,10 @@ void TextureCache::Preloads::run() {
             picture.ok = true;
         }
         lock.lock();
-        done[name] = std::move(picture);
+        doneBytes += picture.pixels.size();
+        auto [slot, fresh] = done.try_emplace(name);
+        if (!fresh) doneBytes -= slot->second.pixels.size();
+        slot->second = std::move(picture);
         decoding.clear();
         changed.notify_all();
     }
@@ -156,13 +179,13 @@ bool TextureCache::Preloads::take(const std::string& name, Picture& picture) {
     if (queued != waiting.end()) {  // not started: the caller decodes it now rather than wait behind the others
         waiting.erase(queued);
         paths.erase(name);
+        urgent.erase(name);
         return false;
     }
     changed.wait(lock, [&] { return decoding != name; });
     auto found = done.find(name);
     if (found == done.end()) return false;
-    picture = std::move(found->second);
-    done.erase(found);
+    picture = takeDone(found);
     return true;
 }
 
@@ -178,6 +201,7 @@ void TextureCache::rememberLaunchPictures(const std::string& listFile) {
     m_launchList = listFile;
     m_recordingLaunch = true;
     m_launchNames.clear();
+    m_launchQueued.clear();
     m_launchRead.clear();
     uint64_t size = 0;
     int fd = FileUtils::openRegularFile(listFile, &size);
@@ -195,7 +219,8 @@ void TextureCache::rememberLaunchPictures(const std::string& listFile) {
         if (tab == std::string::npos || tab == 0) continue;
         std::string name = line.substr(0, tab), path = line.substr(tab + 1);
         if (path.empty() || path[0] != '/') continue;
-        queuePreload(name, std::move(path));
+        m_launchQueued.insert(name);
+        queuePreload(name, std::move(path), true);
         ++count;
     }
 }
@@ -203,6 +228,24 @@ void TextureCache::rememberLaunchPictures(const std::string& listFile) {
 void TextureCache::launchFrameShown() {
     if (!m_recordingLaunch) return;
     m_recordingLaunch = false;
+    // what the last launch showed first and this one did not ask for is not kept on its account
+    for (const auto& [name, path] : m_launchNames) m_launchQueued.erase(name);
+    for (const std::string& name : m_launchQueued) {
+        if (m_preloads) {
+            std::lock_guard<std::mutex> lock(m_preloads->mutex);
+            auto queued = std::find(m_preloads->waiting.begin(), m_preloads->waiting.end(), name);
+            if (queued != m_preloads->waiting.end()) {
+                m_preloads->waiting.erase(queued);
+                m_preloads->paths.erase(name);
+                m_preloads->urgent.erase(name);
+            }
+            if (auto ready = m_preloads->done.find(name); ready != m_preloads->done.end())
+                m_preloads->takeDone(ready);
+        }
+        auto cached = m_textures.find(name);
+        if (cached != m_textures.end() && cached->second.texture->retainCount() == 1) m_textures.erase(cached);
+    }
+    m_launchQueued.clear();
     std::string text;
     for (const auto& [name, path] : m_launchNames) text += name + '\t' + path + '\n';
     if (text != m_launchRead) FileUtils::writeFileData(m_launchList, text);
@@ -226,8 +269,7 @@ void TextureCache::adoptPreloaded(Renderer* renderer) {
         auto ready = m_preloads->done.begin();
         if (ready == m_preloads->done.end()) return;
         name = ready->first;
-        picture = std::move(ready->second);
-        m_preloads->done.erase(ready);
+        picture = m_preloads->takeDone(ready);
     }
     if (!isCurrent(name, picture) || m_textures.count(name)) return;  // read again, and logged, when asked for
     Texture2D* texture = Texture2D::createWithPremultiplied(std::move(picture.pixels), picture.width, picture.height);
@@ -244,7 +286,7 @@ void TextureCache::preloadImage(const std::string& name) {
     queuePreload(name, std::move(path));
 }
 
-void TextureCache::queuePreload(const std::string& name, std::string path) {
+void TextureCache::queuePreload(const std::string& name, std::string path, bool urgent) {
     if (!m_preloads) m_preloads = std::make_shared<Preloads>();
     Preloads& preloads = *m_preloads;
     {
@@ -254,6 +296,7 @@ void TextureCache::queuePreload(const std::string& name, std::string path) {
             return;
         preloads.waiting.push_back(name);
         preloads.paths[name] = std::move(path);
+        if (urgent) preloads.urgent.insert(name);
     }
     if (!preloads.worker.joinable()) preloads.worker = std::thread([&preloads] { preloads.run(); });
     preloads.changed.notify_all();
@@ -290,6 +333,10 @@ void TextureCache::trim() {
 
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (name.empty()) return nullptr;
+    // the first frame's pictures, whether decoded now or ready already (taken up from the last launch's list)
+    if (m_recordingLaunch && m_launchNames.size() < kMaxLaunchPictures &&
+        std::none_of(m_launchNames.begin(), m_launchNames.end(), [&](const auto& known) { return known.first == name; }))
+        m_launchNames.emplace_back(name, FileUtils::shared().pathForRead(name));
     auto it = m_textures.find(name);
     if (it != m_textures.end()) {
         it->second.lastUse = ++m_uses;
@@ -297,8 +344,6 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     }
     Texture2D* texture = nullptr;
     Preloads::Picture picture;
-    if (m_recordingLaunch && m_launchNames.size() < kMaxLaunchPictures)
-        m_launchNames.emplace_back(name, FileUtils::shared().pathForRead(name));
     if (m_preloads && m_preloads->take(name, picture) && isCurrent(name, picture)) {
         texture = Texture2D::createWithPremultiplied(std::move(picture.pixels), picture.width, picture.height);
     } else {
@@ -315,7 +360,9 @@ Texture2D* TextureCache::addImage(const std::string& name) {
                 if (m_missingLogged.insert(name).second) log("image %s refused: %s", name.c_str(), why.c_str());
                 return nullptr;
         }
-        texture = Texture2D::createWithRGBA(image.rgba.data(), image.width, image.height);
+        // premultiplied where it lies and handed over: a picture is never in memory twice
+        Texture2D::premultiplyInPlace(image.rgba.data(), static_cast<size_t>(image.width) * image.height);
+        texture = Texture2D::createWithPremultiplied(std::move(image.rgba), image.width, image.height);
     }
     if (!texture) return nullptr;
     texture->setSourceName(name);

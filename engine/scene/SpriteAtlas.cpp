@@ -13,8 +13,9 @@ SpriteAtlas* SpriteAtlas::create(int width, int height) {
 
 bool SpriteAtlas::init(int width, int height) {
     if (width <= 0 || height <= 0) return false;
-    std::vector<uint8_t> clear(static_cast<size_t>(width) * height * 4, 0);
-    m_page = Texture2D::createWithRGBA(clear.data(), width, height);
+    // transparent is the same premultiplied or not: the page is made from its bytes, not from a copy of them
+    m_page = Texture2D::createWithPremultiplied(std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 0),
+                                                width, height);
     return m_page.get() != nullptr;
 }
 

@@ -20,12 +20,14 @@
 // All of them are called on the GL thread. What the host calls in Java is in JniJavaSide.
 #include <jni.h>
 
+#include "engine/base/Memory.h"
 #include "engine/platform/android/JniGlue.h"
 #include "host/ActivityCallbacks.h"
 #include "host/NativeInit.h"
 #include "host/platform/android/JniJavaSide.h"
 
 extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* reserved) {
+    engine::tuneAllocator();
     engine::JniGlue::setJavaVM(vm);
     static JniJavaSide javaSide;
     JavaSide::install(&javaSide);

@@ -86,8 +86,10 @@ TEST(PlayerSettingsTest, ParsesEveryOption) {
 
 TEST(PlayerSettingsTest, DeveloperOptions) {
     auto s = parse({"--dump-scene", "scene.json@2", "--dump-scene=end.json", "--input", "taps.txt", "--no-error-screen",
-                    "--list-sizes"});
+                    "--list-sizes", "--texture-budget", "6.5"});
     ASSERT_TRUE(s);
+    EXPECT_EQ(s->textureBudget, size_t(6.5 * 1024 * 1024));
+    EXPECT_FALSE(parse({})->textureBudget) << "the cache's own default";
     ASSERT_EQ(s->sceneDumps.size(), 2u);
     EXPECT_EQ(s->sceneDumps[0].path, "scene.json");
     EXPECT_DOUBLE_EQ(*s->sceneDumps[0].seconds, 2);
@@ -142,6 +144,8 @@ TEST(PlayerSettingsTest, RefusesBadArguments) {
         {"--frames", "1.5"},
         {"--script-limit", "0"},
         {"--script-limit", "-2"},
+        {"--texture-budget", "-1"},
+        {"--texture-budget", "lots"},
     };
     for (const auto& args : cases) {
         std::string error;

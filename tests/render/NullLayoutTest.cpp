@@ -9,6 +9,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/null/NullRenderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 
@@ -100,6 +101,31 @@ TEST_F(NullLayoutTest, CacheKeepsUnusedPicturesWithinItsBudget) {
     cache->setBudget(saved);
 }
 
+// A scene change lets go of the pictures the old scene alone held, least recently used first, down to the budget:
+// not in the frame of the change but once the new scene has settled.
+TEST_F(NullLayoutTest, ASettledSceneChangeLetsGoOfWhatTheBudgetCannotKeep) {
+    TextureCache* cache = TextureCache::shared();
+    const size_t saved = cache->budget();
+    cache->setBudget(5000);
+    writePng(assets / "c.png", 50, 20, Color4B(0, 0, 255, 255));
+    Scene* first = Scene::create();
+    first->addChild(Sprite::create("a.png"));  // 16,000 bytes
+    first->addChild(Sprite::create("b.png"));  // 2,400 bytes, asked for last
+    director()->runWithScene(first);
+    frames(Director::kSettleFrames + 2);
+    EXPECT_NE(cache->textureForKey("a.png"), nullptr) << "held by the running scene, whatever the budget";
+    Scene* second = Scene::create();
+    second->addChild(Sprite::create("c.png"));
+    director()->replaceScene(second);
+    frames(2);
+    EXPECT_NE(cache->textureForKey("a.png"), nullptr) << "kept through the change's first frames";
+    frames(Director::kSettleFrames);
+    EXPECT_EQ(cache->textureForKey("a.png"), nullptr);
+    EXPECT_NE(cache->textureForKey("b.png"), nullptr) << "within the budget";
+    EXPECT_NE(cache->textureForKey("c.png"), nullptr);
+    cache->setBudget(saved);
+}
+
 // A picture decoded ahead on the worker is the same picture addImage would have made, whether it is asked for
 // while still decoding or adopted by a frame first; a missing one is still reported when asked for.
 TEST_F(NullLayoutTest, PreloadedPicturesComeReadyAndWhole) {
@@ -148,6 +174,15 @@ TEST_F(NullLayoutTest, LaunchPicturesAreRememberedAndTakenOnlyWhileTheirFilesSta
     }
     EXPECT_NE(TextureCache::shared()->textureForKey("a.png"), nullptr);
     EXPECT_NE(TextureCache::shared()->textureForKey("b.png"), nullptr);
+    // this launch's first frame shows a alone: b was decoded for nothing and goes
+    Ref<Texture2D> shown(TextureCache::shared()->addImage("a.png"));
+    frames(1);  // the pool lets go: only the cache holds b
+    TextureCache::shared()->launchFrameShown();
+    EXPECT_EQ(TextureCache::shared()->textureForKey("b.png"), nullptr);
+    EXPECT_EQ(TextureCache::shared()->textureForKey("a.png"), shown.get());
+    text = FileUtils::readWholeFile(list, "rb");
+    EXPECT_EQ(*text, "a.png\t" + (assets / "a.png").string() + "\n");
+    shown.reset();
 
     TextureCache::purgeShared();
     std::ofstream(list, std::ios::app) << "no tab here\nrelative.png\trelative.png\n\t/etc/passwd\n";

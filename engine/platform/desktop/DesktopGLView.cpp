@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>  // fences; the renderer itself needs no more than GLES2
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -132,17 +133,22 @@ DesktopGLView::~DesktopGLView() {
 bool DesktopGLView::captureFrame() {
     int w = static_cast<int>(getFrameSize().width), h = static_cast<int>(getFrameSize().height);
     if (!m_context || w <= 0 || h <= 0) return false;
-    std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
+    // read into the kept frame itself and turned top row first in place: one frame's bytes, not two
+    m_lastFrame.resize(static_cast<size_t>(w) * h * 4);
     GLint fbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, m_lastFrame.data());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fbo));
-    if (glGetError() != GL_NO_ERROR) return false;
-    m_lastFrame.resize(raw.size());
-    size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) std::memcpy(m_lastFrame.data() + y * row, raw.data() + (h - 1 - y) * row, row);
+    if (glGetError() != GL_NO_ERROR) {
+        m_lastFrame.clear();
+        return false;
+    }
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(m_lastFrame.begin() + top * row, m_lastFrame.begin() + (top + 1) * row,
+                         m_lastFrame.begin() + bottom * row);
     m_lastWidth = w;
     m_lastHeight = h;
     return true;

@@ -38,7 +38,10 @@ struct Gles2Renderer::State {
 
 namespace {
 
-constexpr size_t kVertexBufferBytes = sizeof(Vertex) * 4 * 32768;
+// The streaming vertex buffer: a few frames of a busy screen's quads (a screen draws a few hundred), orphaned when
+// full. The driver keeps each orphaned buffer until the frames that drew from it are done, so a larger one only
+// holds more memory (a batch larger than this gets a buffer of its own size).
+constexpr size_t kVertexBufferBytes = sizeof(Vertex) * 4 * 4096;
 
 const char* kVertexShader = R"(
 attribute vec2 a_position;
