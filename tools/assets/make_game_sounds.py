@@ -14,7 +14,9 @@ import struct
 import wave
 from pathlib import Path
 
-RATE = 22050
+# The mixer's own rate: a sound at another rate is resampled as it is first played, a few milliseconds of the
+# frame that plays it on a slow phone.
+RATE = 44100
 
 
 def note(frequency, seconds, volume=0.35):
