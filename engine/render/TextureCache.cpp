@@ -67,6 +67,15 @@ struct TextureCache::Preloads {
     bool roomAhead() const {
         return done.empty() || doneBytes < kMaxDecodedAhead || urgent.count(waiting.front()) != 0;
     }
+    // Takes name out of the names waiting (the mutex held); false when it was not waiting.
+    bool unqueue(const std::string& name) {
+        auto queued = std::find(waiting.begin(), waiting.end(), name);
+        if (queued == waiting.end()) return false;
+        waiting.erase(queued);
+        paths.erase(name);
+        urgent.erase(name);
+        return true;
+    }
     // Takes a decoded picture out of done (the mutex held); the worker may go on decoding.
     Picture takeDone(std::map<std::string, Picture>::iterator it) {
         Picture picture = std::move(it->second);
@@ -175,13 +184,7 @@ void TextureCache::Preloads::run() {
 
 bool TextureCache::Preloads::take(const std::string& name, Picture& picture) {
     std::unique_lock<std::mutex> lock(mutex);
-    auto queued = std::find(waiting.begin(), waiting.end(), name);
-    if (queued != waiting.end()) {  // not started: the caller decodes it now rather than wait behind the others
-        waiting.erase(queued);
-        paths.erase(name);
-        urgent.erase(name);
-        return false;
-    }
+    if (unqueue(name)) return false;  // not started: the caller decodes it now rather than wait behind the others
     changed.wait(lock, [&] { return decoding != name; });
     auto found = done.find(name);
     if (found == done.end()) return false;
@@ -233,12 +236,7 @@ void TextureCache::launchFrameShown() {
     for (const std::string& name : m_launchQueued) {
         if (m_preloads) {
             std::lock_guard<std::mutex> lock(m_preloads->mutex);
-            auto queued = std::find(m_preloads->waiting.begin(), m_preloads->waiting.end(), name);
-            if (queued != m_preloads->waiting.end()) {
-                m_preloads->waiting.erase(queued);
-                m_preloads->paths.erase(name);
-                m_preloads->urgent.erase(name);
-            }
+            m_preloads->unqueue(name);
             if (auto ready = m_preloads->done.find(name); ready != m_preloads->done.end())
                 m_preloads->takeDone(ready);
         }
