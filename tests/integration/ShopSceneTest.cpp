@@ -22,11 +22,12 @@
 #include "host/desktop/DevServerJavaSide.h"
 #include "host/platform/JavaSide.h"
 #include "host/platform/SdkService.h"
+#include "protocol/LocalRole.h"
 #include "protocol/StoredRole.h"
+#include "screens/LoadingLayer.h"
 #include "screens/MessageDlg.h"
 #include "store/DatabaseDao.h"
 #include "tests/host/TempFolders.h"
-#include "tests/support/ChannelLogin.h"
 #include "tests/support/InProcessDevServer.h"
 #include "tests/support/StepUntil.h"
 
@@ -43,8 +44,8 @@ struct HoldingJavaSide : DevServerJavaSide {
 };
 
 // The sample game booted in-process on its shop (TOVA_SCENE=shop), as the player runs it: the devserver on a free
-// port as game server and resource root, the player's Java side paying through its page. The loading screen's
-// login is done by the test.
+// port as game server and resource root, the player's Java side paying through its page. With no player yet the
+// shop shows the loading screen over its page, which logs in.
 class ShopScene : public TempFolders {
 protected:
     void SetUp() override {
@@ -110,20 +111,20 @@ protected:
             count += dynamic_cast<MessageDlg*>(child) != nullptr;
         return count;
     }
+    // The shop's own loading screen logs the player in (the catalogue and the role come with its answer); then
+    // the player holds 40 coins. A login of the test's own would race the screen's, whose answer may land after
+    // the coins were set and put the server's back.
     void logIn() {
-        engine::Ref<LoginResponse> login = logInThroughChannel([] { frames(1); });
-        ASSERT_TRUE(login);
-        for (const Prop* prop : login->props) {
-            PropInfo info;
-            info.setPropId(prop->propId);
-            info.setName(prop->name);
-            info.setPrice(prop->price);
-            DatabaseDao::setPropInfo(info);
-        }
-        Role role = login->role;
+        ASSERT_TRUE(runUntil([] {
+            engine::Node* layer = engine::Director::shared()->getRunningScene()->getChildren().at(0);
+            for (engine::Node* child : layer->getChildren())
+                if (auto* loading = dynamic_cast<LoadingLayer*>(child)) return loading->isLoginFinished();
+            return false;
+        })) << "the shop's loading screen has not logged in";
+        ASSERT_NE(DatabaseDao::getUserId(), 0);
+        Role role = LocalRole::snapshot();
         role.coin = 40;
         StoredRole::write(role);
-        DatabaseDao::setUserId(role.id);
         ASSERT_TRUE(runUntil([] { return text(100) == "金币：40"; })) << text(100);
     }
 
