@@ -90,6 +90,12 @@ preloadTexts = function()
     preload(text("lbl_give_up") .. text("lbl_rank") .. text("lbl_prop_hammer") .. text("lbl_prop_shuffle"), 34)
     preload("×" .. digits, 26)
     for _, lesson in ipairs(LESSONS) do preload(text("lbl_guide_level" .. lesson .. "_step1"), 30) end
+    -- the give-up question and the result dialogs: their titles, texts and buttons
+    preload(text("lbl_give_up_title") .. text("lbl_lost_title") .. text("lbl_win"), 40)
+    preload(text("lbl_give_up_ask") .. text("lbl_play_on") .. text("lbl_give_up") .. text("lbl_retry")
+            .. text("lbl_to_map") .. text("lbl_continue") .. text("lbl_lost_score", 0, 0) .. text("lbl_final_score", 0)
+            .. digits, 30)
+    preload(text("lbl_lives_left", 0) .. digits, 24)
 end
 
 local function label(layer, caption, size, position, z)
